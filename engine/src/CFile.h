@@ -1,0 +1,58 @@
+// A file of the operating system: open with a mode and an error record, raw reads and writes at the OS file pointer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+#include "CFileException.h"
+
+namespace kstrn {
+
+class CFile {
+public:
+    enum OpenFlags : unsigned {
+        modeRead = 0x0000,
+        modeCreateNew = 0x0001,   // create for writing; fails when the name exists
+        shareDenyWrite = 0x0020,  // a shared advisory lock: a holder of an exclusive lock is a sharing violation
+    };
+
+    CFile() = default;
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+    virtual ~CFile();
+
+    // On failure fills the error record (when given) and returns false.
+    virtual bool Open(const std::u16string& path, unsigned flags, CFileException* error);
+    // Closes the file; a failure of the system's close raises CFileException.
+    virtual void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+    const std::u16string& GetFilePath() const { return m_strFileName; }
+
+    // Length from the operating system; raises CFileException on failure.
+    std::uint64_t GetLength() const;
+    // Moves the OS file pointer; returns false on failure.
+    bool SeekOS(std::int64_t offset, int whence);
+    // One read at the OS file pointer: bytes read, 0 at the end, -1 on failure (errno set).
+    ssize_t ReadRaw(void* buffer, std::size_t count);
+    // Writes all bytes at the OS file pointer; raises CFileException on failure.
+    void Write(const void* buffer, std::size_t count);
+
+    // Volume sector size for the file; 512 when the system cannot tell.
+    std::uint32_t QuerySectorSize() const;
+
+    // Lets tests make chosen ranges of a file unreadable: a read of [offset, offset + count)
+    // of the file whose path the hook is given fails with EIO when the hook says so.
+    using ReadFaultHook = bool (*)(const std::string& path, std::uint64_t offset, std::size_t count);
+    static void SetReadFaultHook(ReadFaultHook hook);
+
+private:
+    [[noreturn]] void ThrowLastError(int osError) const;
+
+    int m_fd = -1;
+    std::u16string m_strFileName;
+    std::string m_osPath;
+};
+
+}  // namespace kstrn

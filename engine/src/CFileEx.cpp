@@ -1,0 +1,128 @@
+// Sector-cut, window-buffered reads that step over unreadable sectors.
+#include "CFileEx.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+namespace kstrn {
+
+CFileEx::CFileEx() : m_pBuffer(new std::uint8_t[2 * kWindowSize])
+{
+    m_windowA.pData = m_pBuffer.get();
+    m_windowA.nCapacity = kWindowSize;
+    m_windowB.pData = m_pBuffer.get() + kWindowSize;
+    m_windowB.nCapacity = kWindowSize;
+}
+
+bool CFileEx::Open(const std::u16string& path, unsigned flags, CFileException* error)
+{
+    m_bEndReached = false;
+    m_qwPosition = 0;
+    if (!CFile::Open(path, flags, error))
+        return false;
+    m_nSectorSize = QuerySectorSize();
+    return true;
+}
+
+void CFileEx::Close()
+{
+    m_bEndReached = false;
+    CFile::Close();
+}
+
+std::uint64_t CFileEx::Seek(std::int64_t offset, int origin)
+{
+    std::uint64_t base;
+    switch (origin) {
+    case begin:
+        base = 0;
+        break;
+    case current:
+        base = m_qwPosition;
+        break;
+    case end:
+        base = GetLength();
+        break;
+    default:
+        return m_qwPosition;
+    }
+    const std::uint64_t position = base + static_cast<std::uint64_t>(offset);
+    if (position != m_qwPosition)
+        m_bEndReached = false;
+    m_qwPosition = position;
+    return m_qwPosition;
+}
+
+std::size_t CFileEx::Read(void* buffer, std::size_t count)
+{
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::size_t remaining = count;
+    while (remaining > 0) {
+        const ReadWindow* window = m_windowA.IsUsable() && m_windowA.Covers(m_qwPosition)   ? &m_windowA
+                                   : m_windowB.IsUsable() && m_windowB.Covers(m_qwPosition) ? &m_windowB
+                                                                                             : nullptr;
+        if (window) {
+            const std::size_t skip = static_cast<std::size_t>(m_qwPosition - window->qwOffset);
+            const std::size_t n = std::min<std::size_t>(remaining, window->nValid - skip);
+            std::memcpy(out, window->pData + skip, n);
+            out += n;
+            m_qwPosition += n;
+            remaining -= n;
+        } else if (remaining > m_nWindowSize) {
+            const std::size_t want = remaining / m_nWindowSize * m_nWindowSize;
+            const std::size_t got = ReadSectors(out, want);
+            out += got;
+            m_qwPosition += got;
+            remaining -= got;
+            if (got < want)
+                break;
+        } else {
+            ReadWindow& refill = WindowToRefill();
+            refill.qwOffset = m_qwPosition;
+            refill.nValid = static_cast<std::uint32_t>(ReadSectors(refill.pData, refill.nCapacity));
+            if (refill.nValid == 0)
+                break;
+        }
+    }
+    m_bEndReached = remaining > 0;
+    return count - remaining;
+}
+
+ReadWindow& CFileEx::WindowToRefill()
+{
+    if (m_windowA.IsUsable() && m_windowB.IsUsable()) {
+        const bool aAhead = m_windowA.qwOffset >= m_qwPosition;
+        const bool bAhead = m_windowB.qwOffset >= m_qwPosition;
+        if (aAhead || bAhead)
+            return bAhead ? m_windowB : m_windowA;
+        return m_windowA.qwOffset < m_windowB.qwOffset ? m_windowA : m_windowB;
+    }
+    return m_windowA.IsUsable() ? m_windowB : m_windowA;
+}
+
+std::size_t CFileEx::ReadSectors(std::uint8_t* buffer, std::size_t count)
+{
+    if (count == 0 || !SeekOS(static_cast<std::int64_t>(m_qwPosition), SEEK_SET))
+        return 0;
+    const std::uint64_t headEnd = (m_qwPosition / m_nSectorSize + 1) * m_nSectorSize;
+    std::size_t piece = std::min<std::uint64_t>(count, m_qwPosition % m_nSectorSize ? headEnd - m_qwPosition : m_nSectorSize);
+    std::size_t delivered = 0;
+    while (delivered < count) {
+        const ssize_t got = ReadRaw(buffer + delivered, piece);
+        if (got < 0) {
+            // An unreadable piece keeps its place in the stream as zeros.
+            std::memset(buffer + delivered, 0, piece);
+            SeekOS(static_cast<std::int64_t>(piece), SEEK_CUR);
+            delivered += piece;
+        } else if (got == 0) {
+            break;
+        } else {
+            delivered += static_cast<std::size_t>(got);
+        }
+        piece = std::min<std::size_t>(count - delivered, m_nSectorSize);
+    }
+    return delivered;
+}
+
+}  // namespace kstrn

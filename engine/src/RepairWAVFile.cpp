@@ -1,0 +1,87 @@
+// The repair flow and its one place of error handling.
+#include "RepairWAVFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <unistd.h>
+
+#include "CCommunicator.h"
+#include "CFileEx.h"
+#include "CWAVFile.h"
+#include "EngineText.h"
+#include "TempOutput.h"
+
+namespace kstrn {
+namespace {
+
+void ReportException(CCommunicator& comm, const std::u16string& text)
+{
+    comm.ReportText(KSTRN_REPORT_LOG_ERROR, text);
+    comm.ReportText(KSTRN_REPORT_USER_ERROR, text);
+}
+
+// The header's 32-bit size field; a count it cannot hold says "unknown size" rather than wrapping.
+std::uint32_t HeaderDataSize(std::uint64_t copied)
+{
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(copied, kUnknownDataSize));
+}
+
+}  // namespace
+
+int RepairWAVFile(CWAVFile5& wav, const std::u16string& srcPath, const std::u16string& /*dstPath*/, const TOptionsStruct* options)
+{
+    CCommunicator& comm = wav.Communicator();
+    CFileEx source;
+    CFile output;
+    CFileException openError;
+    std::u16string outputPath;
+    std::uint64_t written = 0;
+    wav.m_options.SetOptions(options);
+    comm.ReportPercent(0);
+
+    try {
+        comm.ReportText(KSTRN_REPORT_BEGIN, srcPath);
+        if (!source.Open(srcPath, CFile::modeRead | CFile::shareDenyWrite, &openError)) {
+            comm.ReportOpenFailure(openError);
+        } else {
+            if (CreateTempOutput(SystemTempFolder(), output, outputPath)) {
+                comm.SendText(kTextAnalyzingSource);
+                bool formatFound = false;
+                bool dataFound = false;
+                wav.m_fmt = wav.m_options.m_fmtDefault;
+                wav.m_qwDataOffset = 0;
+                wav.m_dwDataSize = kUnknownDataSize;
+                wav.ScanChunks(source, true, formatFound, dataFound);
+                if (!formatFound && !wav.m_options.m_strSampleFile.empty()) {
+                    comm.SendText(kTextAnalyzingSample);
+                    bool sampleDataFound = false;
+                    wav.AnalyzeSampleFile(wav.m_options.m_strSampleFile, formatFound, sampleDataFound);
+                }
+                WriteWAVHeader(output, wav.m_fmt, wav.m_dwDataSize);
+                const std::uint64_t copied = wav.CopyData(output, source, wav.m_qwDataOffset, wav.m_dwDataSize);
+                if (copied != wav.m_dwDataSize) {
+                    if (!output.SeekOS(0, SEEK_SET))
+                        throw CFileException(CFileException::badSeek, errno, outputPath);
+                    WriteWAVHeader(output, wav.m_fmt, HeaderDataSize(copied));
+                }
+                written = copied;
+                output.Close();
+            }
+            comm.ReportText(KSTRN_REPORT_OUTPUT_PATH, outputPath);
+            source.Close();
+        }
+    } catch (const CFileException& error) {
+        ReportException(comm, FormatEngineError(error, kTextGeneralError));
+    } catch (const std::bad_alloc&) {
+        ReportException(comm, FormatEngineError(kOutOfMemory, kTextGeneralError));
+    } catch (...) {
+        ReportException(comm, FormatText(LoadEngineText(kTextUnknownError), {LoadEngineText(kTextWholeProcess)}));
+    }
+
+    comm.Report(KSTRN_REPORT_END, &written);
+    comm.ReportPercent(100);
+    return written != 0 ? 1 : 0;
+}
+
+}  // namespace kstrn

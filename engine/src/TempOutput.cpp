@@ -1,0 +1,39 @@
+// Naming and creating the engine's temporary output.
+#include "TempOutput.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "CFile.h"
+#include "Utf.h"
+
+namespace kstrn {
+
+std::u16string SystemTempFolder()
+{
+    const char* env = std::getenv("TMPDIR");
+    std::u16string folder = FromUtf8(env && *env ? env : "/tmp");
+    if (!folder.empty() && folder.back() == u'/')
+        folder.pop_back();
+    return folder;
+}
+
+bool CreateTempOutput(const std::u16string& folder, CFile& output, std::u16string& path)
+{
+    for (unsigned counter = 0;; ++counter) {
+        const std::string digits = std::to_string(counter);
+        path = folder + u"/KSTRN" + std::u16string(digits.begin(), digits.end()) + u".WAV";
+        struct stat st {};
+        if (::lstat(ToUtf8(path).c_str(), &st) == 0)
+            continue;
+        CFileException error;
+        // Creating exclusively keeps two repairs running at once from sharing one name.
+        if (output.Open(path, CFile::modeCreateNew | CFile::shareDenyWrite, &error))
+            return true;
+        if (error.m_lOsError != EEXIST)
+            return false;
+    }
+}
+
+}  // namespace kstrn

@@ -1,0 +1,16 @@
+// The engine's output file: the first free KSTRN<n>.WAV in the system's temporary folder.
+#pragma once
+
+#include <string>
+
+namespace kstrn {
+
+class CFile;
+
+// $TMPDIR when set and not empty, else /tmp; one trailing slash removed.
+std::u16string SystemTempFolder();
+
+// Creates the first free KSTRN<n>.WAV in folder; path receives the name tried last, also on failure.
+bool CreateTempOutput(const std::u16string& folder, CFile& output, std::u16string& path);
+
+}  // namespace kstrn

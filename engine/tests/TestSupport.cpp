@@ -1,0 +1,262 @@
+// Implementation of the engine test helpers.
+#include "TestSupport.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+#include "Utf.h"
+
+namespace kstrn::test {
+
+std::string U8(std::u16string_view text)
+{
+    return ToUtf8(text);
+}
+
+std::u16string U16(std::string_view text)
+{
+    return FromUtf8(text);
+}
+
+TempDir::TempDir()
+{
+    char pattern[] = "/tmp/kstrn-test-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+Bytes ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+}
+
+void PutLE32(Bytes& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t GetLE32(const Bytes& bytes, std::size_t at)
+{
+    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+}
+
+Bytes LE32(std::uint32_t value)
+{
+    Bytes b(4);
+    PutLE32(b, 0, value);
+    return b;
+}
+
+Bytes Text(std::string_view text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+Bytes FormatRecord(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits)
+{
+    const std::uint16_t align = static_cast<std::uint16_t>(bits / 8 * channels);
+    Bytes r(16);
+    r[0] = tag & 0xFF, r[1] = tag >> 8;
+    r[2] = channels & 0xFF, r[3] = channels >> 8;
+    PutLE32(r, 4, rate);
+    PutLE32(r, 8, bits / 8u * channels * rate);
+    r[12] = align & 0xFF, r[13] = align >> 8;
+    r[14] = bits & 0xFF, r[15] = bits >> 8;
+    return r;
+}
+
+Bytes ToneAudio(std::size_t count, unsigned seed)
+{
+    Bytes audio(count);
+    const double f1 = 220.0 * seed, f2 = 331.0 + seed;
+    for (std::size_t i = 0; i + 1 < count; i += 2) {
+        const double t = static_cast<double>(i / 2) / 44100.0;
+        const double v = 9000.0 * std::sin(2 * M_PI * f1 * t) + 5000.0 * std::sin(2 * M_PI * f2 * t);
+        const auto s = static_cast<std::int16_t>(std::lround(v));
+        audio[i] = static_cast<std::uint8_t>(s & 0xFF);
+        audio[i + 1] = static_cast<std::uint8_t>((s >> 8) & 0xFF);
+    }
+    return audio;
+}
+
+Bytes RandomBytes(std::size_t count, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    Bytes bytes(count);
+    for (auto& b : bytes)
+        b = static_cast<std::uint8_t>(rng());
+    return bytes;
+}
+
+Bytes Chunk(std::string_view id, const Bytes& body)
+{
+    Bytes chunk = Concat({Text(id), LE32(static_cast<std::uint32_t>(body.size())), body});
+    if (body.size() % 2)
+        chunk.push_back(0);
+    return chunk;
+}
+
+Bytes RiffWave(const Bytes& chunks)
+{
+    return Concat({Text("RIFF"), LE32(static_cast<std::uint32_t>(chunks.size() + 4)), Text("WAVE"), chunks});
+}
+
+Bytes CanonicalWav(const Bytes& record, const Bytes& audio)
+{
+    const auto size = static_cast<std::uint32_t>(audio.size());
+    return Concat({Text("RIFF"), LE32(size + 36), Text("WAVEfmt "), LE32(16), record, Text("data"), LE32(size), audio});
+}
+
+namespace {
+
+struct Recorder {
+    RepairRun run;
+    int stopAtQuery = -1;
+    int queries = 0;
+};
+
+std::int32_t RecordReport(std::uint32_t code, void* param, void* userData)
+{
+    auto& rec = *static_cast<Recorder*>(userData);
+    std::string arg;
+    switch (code) {
+    case KSTRN_REPORT_PROGRESS:
+        arg = std::to_string(*static_cast<const std::uint8_t*>(param));
+        break;
+    case KSTRN_REPORT_END:
+        rec.run.written = *static_cast<const std::uint64_t*>(param);
+        arg = std::to_string(rec.run.written);
+        break;
+    case KSTRN_REPORT_STOP_QUERY:
+        rec.run.reports.push_back({code, {}});
+        return rec.stopAtQuery >= 0 && rec.queries++ >= rec.stopAtQuery ? 1 : 0;
+    default:
+        arg = U8(static_cast<const char16_t*>(param));
+        if (code == KSTRN_REPORT_OUTPUT_PATH)
+            rec.run.outputPath = arg;
+        break;
+    }
+    rec.run.reports.push_back({code, arg});
+    return 0;
+}
+
+int CallEngine(const std::string& src, const RepairOptions& options, TRepairCallback callback, void* userData)
+{
+    const std::u16string src16 = U16(src);
+    const std::u16string dst16 = u"/nowhere/ignored.wav";
+    const std::u16string sample16 = U16(options.sampleFile);
+    TOptionsStruct record{};
+    record.wLangID = options.langId;
+    record.lpszSampleFile = options.sampleFile.empty() ? nullptr : sample16.c_str();
+    record.wNumChannels = options.channels;
+    record.dwSampleRate = options.rate;
+    record.wBitsPerSample = options.bits;
+    TRepairCallBlock block{src16.c_str(), &record, 0, dst16.c_str(), callback, userData};
+    KSTRN_MaskCallBlock(&block);
+    return KSTRN_Repair(&block);
+}
+
+}  // namespace
+
+RepairRun Repair(const std::string& src, const RepairOptions& options, int stopAtQuery)
+{
+    Recorder rec;
+    rec.stopAtQuery = stopAtQuery;
+    rec.run.result = CallEngine(src, options, RecordReport, &rec);
+    return rec.run;
+}
+
+int RepairWithoutCallback(const std::string& src, const RepairOptions& options)
+{
+    return CallEngine(src, options, nullptr, nullptr);
+}
+
+std::vector<std::string> RepairRun::Rendered(bool withStopQueries) const
+{
+    std::vector<std::string> lines;
+    for (const Report& r : reports) {
+        if (r.code == KSTRN_REPORT_STOP_QUERY && !withStopQueries)
+            continue;
+        lines.push_back(r.code == KSTRN_REPORT_STOP_QUERY ? "1575" : std::to_string(r.code) + ":" + r.arg);
+    }
+    return lines;
+}
+
+std::vector<std::string> RepairRun::TextsOf(std::uint32_t code) const
+{
+    std::vector<std::string> texts;
+    for (const Report& r : reports)
+        if (r.code == code)
+            texts.push_back(r.arg);
+    return texts;
+}
+
+std::vector<int> RepairRun::Percents() const
+{
+    std::vector<int> percents;
+    for (const std::string& p : TextsOf(KSTRN_REPORT_PROGRESS))
+        percents.push_back(std::stoi(p));
+    return percents;
+}
+
+std::size_t RepairRun::Count(std::uint32_t code) const
+{
+    return TextsOf(code).size();
+}
+
+bool CommandSucceeds(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string CommandOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+            out.append(buf, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+}  // namespace kstrn::test

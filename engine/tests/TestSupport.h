@@ -1,0 +1,95 @@
+// Helpers for engine tests: temporary folders, WAV fixtures, and a recorder of engine reports.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kstrn.h"
+
+namespace kstrn::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string U8(std::u16string_view text);
+std::u16string U16(std::string_view text);
+
+// A fresh folder under /tmp, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+Bytes ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const Bytes& bytes);
+bool Exists(const std::string& path);
+
+// 16-byte format record with consistent derived fields.
+Bytes FormatRecord(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits);
+inline Bytes PcmRecord(std::uint16_t channels = 2, std::uint32_t rate = 44100, std::uint16_t bits = 16)
+{
+    return FormatRecord(1, channels, rate, bits);
+}
+// Audio that looks like audio: a sum of tones, 16-bit little-endian samples, count bytes.
+Bytes ToneAudio(std::size_t count, unsigned seed = 1);
+Bytes RandomBytes(std::size_t count, unsigned seed);
+
+void PutLE32(Bytes& bytes, std::size_t at, std::uint32_t value);
+std::uint32_t GetLE32(const Bytes& bytes, std::size_t at);
+Bytes Concat(std::initializer_list<Bytes> parts);
+Bytes Text(std::string_view text);
+Bytes LE32(std::uint32_t value);
+// id + size + body (+ pad byte when odd).
+Bytes Chunk(std::string_view id, const Bytes& body);
+// "RIFF" size "WAVE" followed by the chunks, sizes consistent.
+Bytes RiffWave(const Bytes& chunks);
+// The canonical 44-byte header (RIFF size = data size + 36, no pad byte) followed by the audio.
+Bytes CanonicalWav(const Bytes& record, const Bytes& audio);
+
+// One report as the engine sent it, rendered as "code" or "code:argument".
+struct Report {
+    std::uint32_t code;
+    std::string arg;
+};
+
+struct RepairOptions {
+    std::uint16_t langId = 0x0409;
+    std::string sampleFile;
+    std::uint16_t channels = 2;
+    std::uint32_t rate = 44100;
+    std::uint16_t bits = 16;
+};
+
+struct RepairRun {
+    int result = 0;
+    std::vector<Report> reports;
+    std::string outputPath;    // from report 1569, empty when none came
+    std::uint64_t written = 0;  // from report 1581
+
+    std::vector<std::string> Rendered(bool withStopQueries = true) const;
+    std::vector<std::string> TextsOf(std::uint32_t code) const;
+    std::vector<int> Percents() const;
+    std::size_t Count(std::uint32_t code) const;
+};
+
+// Runs one repair through the entry point with a recording callback. stopAtQuery: answer "stop"
+// from that stop query on (0 = the first); negative never stops.
+RepairRun Repair(const std::string& src, const RepairOptions& options = {}, int stopAtQuery = -1);
+// The same with no callback at all.
+int RepairWithoutCallback(const std::string& src, const RepairOptions& options = {});
+
+// Whether a command exits 0 (output discarded).
+bool CommandSucceeds(const std::string& command);
+// Standard output of a command.
+std::string CommandOutput(const std::string& command);
+
+}  // namespace kstrn::test

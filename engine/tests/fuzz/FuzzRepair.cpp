@@ -1,0 +1,50 @@
+// Fuzz target: any bytes as a source file run through the whole repair (scanner, reader, copy).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "Utf.h"
+#include "kstrn.h"
+
+namespace {
+
+std::int32_t StopNever(std::uint32_t code, void* param, void*)
+{
+    // Touch what the engine hands over, so that a dangling pointer shows up under the sanitizers.
+    if (code == KSTRN_REPORT_PROGRESS || code == KSTRN_REPORT_END)
+        (void)*static_cast<volatile const std::uint8_t*>(param);
+    return 0;
+}
+
+std::string g_dir;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    char pattern[] = "/tmp/kstrn-fuzz-XXXXXX";
+    g_dir = mkdtemp(pattern);
+    setenv("TMPDIR", g_dir.c_str(), 1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string src = g_dir + "/source.wav";
+    FILE* f = std::fopen(src.c_str(), "wb");
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+
+    const std::u16string src16 = kstrn::FromUtf8(src);
+    TOptionsStruct options{};
+    options.wNumChannels = 2;
+    options.dwSampleRate = 44100;
+    options.wBitsPerSample = 16;
+    TRepairCallBlock block{src16.c_str(), &options, 0, nullptr, StopNever, nullptr};
+    KSTRN_MaskCallBlock(&block);
+    KSTRN_Repair(&block);
+    unlink((g_dir + "/KSTRN0.WAV").c_str());
+    return 0;
+}

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test suite; exits non-zero on any failure.
+#   FUZZ_SECONDS=N   how long the fuzzer runs (default 30; 0 skips it)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh
+
+jobs=$(nproc)
+
+echo "== build and test"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== engine under AddressSanitizer and UndefinedBehaviorSanitizer"
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DKESTRUNE_SANITIZE=ON -DKESTRUNE_FUZZ=ON >/dev/null
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L engine
+
+fuzz_seconds=${FUZZ_SECONDS:-30}
+if [ "$fuzz_seconds" -gt 0 ]; then
+  echo "== fuzzing the repair for ${fuzz_seconds}s"
+  corpus=build-asan/fuzz-corpus
+  mkdir -p "$corpus"
+  build-asan/engine/tests/fuzz_repair -max_total_time="$fuzz_seconds" -max_len=70000 -timeout=20 \
+    -dict=engine/tests/fuzz/wav.dict -print_final_stats=1 "$corpus" engine/tests/fuzz/corpus 2>&1 | tail -n 12
+fi
+
+echo "All tests passed."
