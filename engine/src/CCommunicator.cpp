@@ -34,9 +34,15 @@ void CCommunicator::SendText(unsigned textId)
 
 void CCommunicator::SendFormatted(std::uint32_t code, unsigned textId, std::initializer_list<TextArg> args)
 {
+    if (m_pfnCallback)
+        SendFilled(code, LoadEngineText(textId), args);
+}
+
+void CCommunicator::SendFilled(std::uint32_t code, const std::u16string& pattern, std::initializer_list<TextArg> args)
+{
     if (!m_pfnCallback || (code == KSTRN_REPORT_LOG_LINE && !m_bLogEnabled))
         return;
-    ReportText(code, FormatText(LoadEngineText(textId), args));
+    ReportText(code, FormatText(pattern, args));
 }
 
 void CCommunicator::Report(std::uint32_t code, void* param)

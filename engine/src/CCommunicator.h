@@ -25,6 +25,8 @@ public:
     void SendText(unsigned textId);
     // Sends text id with its placeholders filled; log lines only while logging is enabled.
     void SendFormatted(std::uint32_t code, unsigned textId, std::initializer_list<TextArg> args);
+    // The same with the text already loaded, for reports sent many times over.
+    void SendFilled(std::uint32_t code, const std::u16string& pattern, std::initializer_list<TextArg> args);
     // Sends a report as it is.
     void Report(std::uint32_t code, void* param);
     void ReportText(std::uint32_t code, const std::u16string& text);

@@ -1,8 +1,10 @@
 // POSIX implementation of the engine's file class.
 #include "CFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <linux/fs.h>
@@ -104,11 +106,17 @@ bool CFile::SeekOS(std::int64_t offset, int whence)
     return ::lseek(m_fd, offset, whence) >= 0;
 }
 
+bool CFile::FaultInjected(std::uint64_t offset, std::size_t count) const
+{
+    const ReadFaultHook hook = g_readFaultHook.load();
+    return hook && hook(m_osPath, offset, count);
+}
+
 ssize_t CFile::ReadRaw(void* buffer, std::size_t count)
 {
-    if (const ReadFaultHook hook = g_readFaultHook.load()) {
+    if (g_readFaultHook.load()) {
         const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
-        if (at >= 0 && hook(m_osPath, static_cast<std::uint64_t>(at), count)) {
+        if (at >= 0 && FaultInjected(static_cast<std::uint64_t>(at), count)) {
             errno = EIO;
             return -1;
         }
@@ -133,6 +141,41 @@ void CFile::Write(const void* buffer, std::size_t count)
         bytes += put;
         count -= static_cast<std::size_t>(put);
     }
+}
+
+void CFile::WriteSkippingZeros(const void* buffer, std::size_t count)
+{
+    constexpr std::size_t kRun = 65536;
+    auto isZeroRun = [](const std::uint8_t* run, std::size_t n) { return n == kRun && run[0] == 0 && std::memcmp(run, run + 1, n - 1) == 0; };
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    while (count > 0) {
+        std::size_t n = 0;  // the stretch up to the next whole run of zeros goes out in one write
+        while (n < count && !isZeroRun(bytes + n, std::min(count - n, kRun)))
+            n += std::min(count - n, kRun);
+        Write(bytes, n);
+        bytes += n;
+        count -= n;
+        if (count > 0) {
+            if (!SeekOS(static_cast<std::int64_t>(kRun), SEEK_CUR))
+                ThrowLastError(errno);
+            bytes += kRun;
+            count -= kRun;
+        }
+    }
+}
+
+std::uint64_t CFile::GetPositionOS() const
+{
+    const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
+    if (at < 0)
+        ThrowLastError(errno);
+    return static_cast<std::uint64_t>(at);
+}
+
+void CFile::SetLength(std::uint64_t length)
+{
+    if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0)
+        ThrowLastError(errno);
 }
 
 std::uint32_t CFile::QuerySectorSize() const

@@ -39,6 +39,13 @@ public:
     // Writes all bytes at the OS file pointer; raises CFileException on failure.
     void Write(const void* buffer, std::size_t count);
 
+    // Writes all bytes, but leaves whole runs of zeros as holes, as cp does for sparse files;
+    // a file that ends in such a run gets its length from SetLength.
+    void WriteSkippingZeros(const void* buffer, std::size_t count);
+    // The OS file pointer, and the file's length; failures raise CFileException.
+    std::uint64_t GetPositionOS() const;
+    void SetLength(std::uint64_t length);
+
     // Volume sector size for the file; 512 when the system cannot tell.
     std::uint32_t QuerySectorSize() const;
 
@@ -46,6 +53,13 @@ public:
     // of the file whose path the hook is given fails with EIO when the hook says so.
     using ReadFaultHook = bool (*)(const std::string& path, std::uint64_t offset, std::size_t count);
     static void SetReadFaultHook(ReadFaultHook hook);
+
+    // The OS file descriptor, -1 when closed.
+    int Handle() const { return m_fd; }
+
+protected:
+    // Whether the test hook makes part of [offset, offset + count) unreadable.
+    bool FaultInjected(std::uint64_t offset, std::size_t count) const;
 
 private:
     [[noreturn]] void ThrowLastError(int osError) const;

@@ -2,6 +2,7 @@
 #include "CFileEx.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
@@ -89,6 +90,37 @@ std::size_t CFileEx::Read(void* buffer, std::size_t count)
     return count - remaining;
 }
 
+std::size_t CFileEx::CopyDirect(CFile& output, std::size_t count)
+{
+    std::size_t moved = 0;
+    while (moved < count) {
+        auto from = static_cast<off_t>(m_qwPosition);
+        off_t data = ::lseek(Handle(), from, SEEK_DATA);
+        if (data < 0) {
+            if (errno != ENXIO || m_qwPosition >= GetLength())
+                break;  // the end, or a source that cannot tell its holes
+            data = static_cast<off_t>(GetLength());  // a hole up to the end
+        }
+        if (data > from) {
+            const std::size_t hole = std::min<std::uint64_t>(count - moved, static_cast<std::uint64_t>(data - from));
+            if (!output.SeekOS(static_cast<std::int64_t>(hole), SEEK_CUR))
+                break;
+            moved += hole;
+            m_qwPosition += hole;
+            continue;
+        }
+        const std::size_t want = count - moved;
+        if (FaultInjected(m_qwPosition, want))
+            break;
+        const ssize_t got = ::copy_file_range(Handle(), &from, output.Handle(), nullptr, want, 0);
+        if (got <= 0)
+            break;
+        moved += static_cast<std::size_t>(got);
+        m_qwPosition += static_cast<std::uint64_t>(got);
+    }
+    return moved;
+}
+
 ReadWindow& CFileEx::WindowToRefill()
 {
     if (m_windowA.IsUsable() && m_windowB.IsUsable()) {
@@ -105,9 +137,19 @@ std::size_t CFileEx::ReadSectors(std::uint8_t* buffer, std::size_t count)
 {
     if (count == 0 || !SeekOS(static_cast<std::int64_t>(m_qwPosition), SEEK_SET))
         return 0;
-    const std::uint64_t headEnd = (m_qwPosition / m_nSectorSize + 1) * m_nSectorSize;
-    std::size_t piece = std::min<std::uint64_t>(count, m_qwPosition % m_nSectorSize ? headEnd - m_qwPosition : m_nSectorSize);
+    // Healthy media answer the whole request at once; sector pieces are needed only from a failure on.
     std::size_t delivered = 0;
+    while (delivered < count) {
+        const ssize_t got = ReadRaw(buffer + delivered, count - delivered);
+        if (got == 0)
+            return delivered;
+        if (got < 0)
+            break;
+        delivered += static_cast<std::size_t>(got);
+    }
+    // A failed read leaves the OS file pointer where it was, at the start of the run that failed.
+    const std::uint64_t from = m_qwPosition + delivered;
+    std::size_t piece = std::min<std::uint64_t>(count - delivered, from % m_nSectorSize ? m_nSectorSize - from % m_nSectorSize : m_nSectorSize);
     while (delivered < count) {
         const ssize_t got = ReadRaw(buffer + delivered, piece);
         if (got < 0) {

@@ -32,6 +32,12 @@ public:
     enum SeekOrigin { begin = 0, current = 1, end = 2 };
     std::uint64_t Seek(std::int64_t offset, int origin);
     std::uint64_t GetPosition() const { return m_qwPosition; }
+
+    // Moves up to count bytes from the logical position to the output's OS position inside the kernel,
+    // keeping holes of the source as holes, and advances the position. Stops early at the end of the
+    // file and at anything it cannot do (an unreadable spot, a device, a failed write); the caller then
+    // carries on with Read, which steps over unreadable sectors and surfaces write failures.
+    std::size_t CopyDirect(CFile& output, std::size_t count);
     bool IsEndReached() const { return m_bEndReached; }
 
     std::uint32_t GetSectorSize() const { return m_nSectorSize; }
@@ -39,7 +45,8 @@ public:
     const ReadWindow& GetWindowB() const { return m_windowB; }
 
 private:
-    // Reads count bytes at the logical position, one OS read per sector piece; unreadable pieces become zeros.
+    // Reads count bytes at the logical position; around an unreadable spot it reads sector by sector
+    // (a head up to the next sector boundary, whole sectors, a tail) and unreadable pieces become zeros.
     std::size_t ReadSectors(std::uint8_t* buffer, std::size_t count);
     ReadWindow& WindowToRefill();
 

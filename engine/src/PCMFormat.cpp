@@ -1,4 +1,4 @@
-// Format record plausibility and the canonical header writer.
+// Format record plausibility and the writers of the canonical and the RF64 header.
 #include "PCMFormat.h"
 
 #include <cstring>
@@ -8,7 +8,7 @@
 namespace kstrn {
 namespace {
 
-void PutLE(std::uint8_t* at, std::uint32_t value, int bytes)
+void PutLE(std::uint8_t* at, std::uint64_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         at[i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -20,6 +20,19 @@ std::uint32_t GetLE(const std::uint8_t* at, int bytes)
     for (int i = bytes - 1; i >= 0; --i)
         value = (value << 8) | at[i];
     return value;
+}
+
+// "fmt ", its size 16 and the record: 24 bytes.
+void PutFmtChunk(std::uint8_t* at, const PCMFormat& f)
+{
+    std::memcpy(at, "fmt ", 4);
+    PutLE(at + 4, 16, 4);
+    PutLE(at + 8, f.wFormatTag, 2);
+    PutLE(at + 10, f.nChannels, 2);
+    PutLE(at + 12, f.nSamplesPerSec, 4);
+    PutLE(at + 16, f.nAvgBytesPerSec, 4);
+    PutLE(at + 20, f.nBlockAlign, 2);
+    PutLE(at + 22, f.wBitsPerSample, 2);
 }
 
 }  // namespace
@@ -62,23 +75,40 @@ std::array<std::uint8_t, kHeaderSize> BuildWAVHeader(const PCMFormat& f, std::ui
 {
     std::array<std::uint8_t, kHeaderSize> h{};
     std::memcpy(&h[0], "RIFF", 4);
-    PutLE(&h[4], dataSize + 36u, 4);
-    std::memcpy(&h[8], "WAVEfmt ", 8);
-    PutLE(&h[16], 16, 4);
-    PutLE(&h[20], f.wFormatTag, 2);
-    PutLE(&h[22], f.nChannels, 2);
-    PutLE(&h[24], f.nSamplesPerSec, 4);
-    PutLE(&h[28], f.nAvgBytesPerSec, 4);
-    PutLE(&h[32], f.nBlockAlign, 2);
-    PutLE(&h[34], f.wBitsPerSample, 2);
+    PutLE(&h[4], static_cast<std::uint32_t>(dataSize + 36u), 4);
+    std::memcpy(&h[8], "WAVE", 4);
+    PutFmtChunk(&h[12], f);
     std::memcpy(&h[36], "data", 4);
     PutLE(&h[40], dataSize, 4);
+    return h;
+}
+
+std::array<std::uint8_t, kRF64HeaderSize> BuildRF64Header(const PCMFormat& f, std::uint64_t dataSize)
+{
+    std::array<std::uint8_t, kRF64HeaderSize> h{};
+    std::memcpy(&h[0], "RF64", 4);
+    PutLE(&h[4], 0xFFFFFFFF, 4);
+    std::memcpy(&h[8], "WAVEds64", 8);
+    PutLE(&h[16], 28, 4);
+    PutLE(&h[20], dataSize + kRF64HeaderSize - 8, 8);                // RIFF size
+    PutLE(&h[28], dataSize, 8);                                      // data size
+    PutLE(&h[36], f.nBlockAlign ? dataSize / f.nBlockAlign : 0, 8);  // sample frames
+    PutLE(&h[44], 0, 4);                                             // no table of other sizes
+    PutFmtChunk(&h[48], f);
+    std::memcpy(&h[72], "data", 4);
+    PutLE(&h[76], 0xFFFFFFFF, 4);
     return h;
 }
 
 void WriteWAVHeader(CFile& output, const PCMFormat& format, std::uint32_t dataSize)
 {
     const auto header = BuildWAVHeader(format, dataSize);
+    output.Write(header.data(), header.size());
+}
+
+void WriteRF64Header(CFile& output, const PCMFormat& format, std::uint64_t dataSize)
+{
+    const auto header = BuildRF64Header(format, dataSize);
     output.Write(header.data(), header.size());
 }
 

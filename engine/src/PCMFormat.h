@@ -23,6 +23,9 @@ static_assert(sizeof(PCMFormat) == 16);
 inline constexpr std::uint16_t kWaveFormatPcm = 1;
 inline constexpr std::uint16_t kWaveFormatExtensible = 0xFFFE;
 inline constexpr std::uint32_t kHeaderSize = 44;
+inline constexpr std::uint32_t kRF64HeaderSize = 80;
+// The most audio a 32-bit RIFF size can describe; more needs RF64.
+inline constexpr std::uint64_t kMaxCanonicalDataSize = 0xFFFFFFFFull - 36;
 
 // Tag 1, 2 channels, 44100 Hz, 16 bits.
 PCMFormat DefaultPCMFormat();
@@ -38,5 +41,10 @@ std::array<std::uint8_t, kHeaderSize> BuildWAVHeader(const PCMFormat& format, st
 
 // Writes the header with one write at the file's current position; file errors propagate.
 void WriteWAVHeader(CFile& output, const PCMFormat& format, std::uint32_t dataSize);
+
+// The RF64 header of EBU Tech 3306 for audio past 4 GiB: "RF64", a ds64 chunk with the 64-bit
+// sizes, the same 16-byte fmt chunk, and "data" with its 32-bit size set to 0xFFFFFFFF.
+std::array<std::uint8_t, kRF64HeaderSize> BuildRF64Header(const PCMFormat& format, std::uint64_t dataSize);
+void WriteRF64Header(CFile& output, const PCMFormat& format, std::uint64_t dataSize);
 
 }  // namespace kstrn

@@ -21,8 +21,15 @@ void ReportException(CCommunicator& comm, const std::u16string& text)
     comm.ReportText(KSTRN_REPORT_USER_ERROR, text);
 }
 
-// The header's 32-bit size field; a count it cannot hold says "unknown size" rather than wrapping.
-std::uint32_t HeaderDataSize(std::uint64_t copied)
+// The most audio the copy can write: the declared size, or the rest of the source when that is less.
+std::uint64_t MostAudioToCopy(std::uint64_t sourceLength, std::uint64_t dataOffset, std::uint32_t dataSize)
+{
+    const std::uint64_t available = sourceLength > dataOffset ? sourceLength - dataOffset : 0;
+    return dataSize == kUnknownDataSize ? available : std::min<std::uint64_t>(dataSize, available);
+}
+
+// The canonical header's 32-bit size; a source that grew during the copy gets "unknown size", never a wrapped one.
+std::uint32_t CanonicalDataSize(std::uint64_t copied)
 {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(copied, kUnknownDataSize));
 }
@@ -58,12 +65,22 @@ int RepairWAVFile(CWAVFile5& wav, const std::u16string& srcPath, const std::u16s
                     bool sampleDataFound = false;
                     wav.AnalyzeSampleFile(wav.m_options.m_strSampleFile, formatFound, sampleDataFound);
                 }
-                WriteWAVHeader(output, wav.m_fmt, wav.m_dwDataSize);
+                // Audio that a 32-bit header cannot state goes into an RF64 file; until the copy
+                // is done its header claims all the audio there is, so an interrupted file still plays.
+                const std::uint64_t most = MostAudioToCopy(source.GetLength(), wav.m_qwDataOffset, wav.m_dwDataSize);
+                const bool rf64 = most > kMaxCanonicalDataSize;
+                if (rf64)
+                    WriteRF64Header(output, wav.m_fmt, most);
+                else
+                    WriteWAVHeader(output, wav.m_fmt, wav.m_dwDataSize);
                 const std::uint64_t copied = wav.CopyData(output, source, wav.m_qwDataOffset, wav.m_dwDataSize);
-                if (copied != wav.m_dwDataSize) {
+                if (rf64 || copied != wav.m_dwDataSize) {
                     if (!output.SeekOS(0, SEEK_SET))
                         throw CFileException(CFileException::badSeek, errno, outputPath);
-                    WriteWAVHeader(output, wav.m_fmt, HeaderDataSize(copied));
+                    if (rf64)
+                        WriteRF64Header(output, wav.m_fmt, copied);
+                    else
+                        WriteWAVHeader(output, wav.m_fmt, CanonicalDataSize(copied));
                 }
                 written = copied;
                 output.Close();

@@ -10,11 +10,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines Repeat(const std::string& line, int times)
-{
-    return Lines(static_cast<std::size_t>(times), line);
-}
-
 Lines Join(std::initializer_list<Lines> parts)
 {
     Lines all;
@@ -44,11 +39,10 @@ TEST_F(EngineApi, GoodRunRepairsCanonicalFileByteForByteWithTheFullReportSequenc
     EXPECT_EQ(run.result, 1);
     const std::string out = OutputDir() + "/KSTRN0.WAV";
     EXPECT_EQ(ReadBytes(out), original);
-    // The scan examines offsets 0..12, finds "fmt " at 12 and "data" at 36; the copy runs in
-    // blocks of 4096 bytes, percentages of the 10000 bytes declared.
+    // The scan finds "fmt " at 12 and "data" at 36 within its first stretch of offsets, which
+    // takes one stop query; the copy runs in blocks of 4096 bytes, percentages of the 10000 declared.
     const Lines expected = Join({
-        {"1524:0", "1535:" + src, "1568:Analyzing the source file ..."},
-        Repeat("1575", 14),
+        {"1524:0", "1535:" + src, "1568:Analyzing the source file ...", "1575"},
         {"1575", "1568:Total processed data in bytes: 4096.", "1524:40"},
         {"1575", "1568:Total processed data in bytes: 8192.", "1524:81"},
         {"1575", "1568:Total processed data in bytes: 10000.", "1524:100"},
@@ -84,7 +78,7 @@ TEST_F(EngineApi, StopAtTheFirstQueryLeavesABareHeaderAndResultZero)
 TEST_F(EngineApi, StopDuringTheCopyKeepsTheBlocksCopied)
 {
     const std::string src = Source(CanonicalWav(PcmRecord(), ToneAudio(10000)));
-    const RepairRun run = Repair(src, {}, 16);  // 14 scan queries, then two blocks
+    const RepairRun run = Repair(src, {}, 3);  // one scan query, then two blocks
 
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(run.written, 8192u);

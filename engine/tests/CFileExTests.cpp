@@ -75,14 +75,23 @@ TEST_F(SectorReader, UnreadableSectorReadsAsZerosAndKeepsEverythingElseInPlace)
     EXPECT_FALSE(m_file.IsEndReached());
 }
 
-TEST_F(SectorReader, UnalignedStartReadsTheHeadUpToTheSectorBoundaryFirst)
+TEST_F(SectorReader, HealthyMediaAreReadWithOneRequestPerWindow)
 {
-    const Bytes got = ReadAt(100, 1000);
-    EXPECT_EQ(got, Bytes(m_content.begin() + 100, m_content.begin() + 1100));
-    ASSERT_GE(m_plan.reads.size(), 3u);
-    EXPECT_EQ(m_plan.reads[0], (OsRead{100, 412}));
-    EXPECT_EQ(m_plan.reads[1], (OsRead{512, 512}));
-    EXPECT_EQ(m_plan.reads[2], (OsRead{1024, 512}));
+    EXPECT_EQ(ReadAt(100, 1000), Bytes(m_content.begin() + 100, m_content.begin() + 1100));
+    EXPECT_EQ(m_plan.reads, (std::vector<OsRead>{{100, 65536}}));
+}
+
+// Past a failed request the reader goes sector by sector: the head up to the next boundary, then whole sectors.
+TEST_F(SectorReader, AroundAFailureAnUnalignedStartReadsTheHeadFirst)
+{
+    m_plan.badSectors = {5};
+    EXPECT_EQ(ReadAt(100, 1000), Bytes(m_content.begin() + 100, m_content.begin() + 1100));
+    ASSERT_GE(m_plan.reads.size(), 4u);
+    EXPECT_EQ(m_plan.reads[0], (OsRead{100, 65536}));
+    EXPECT_EQ(m_plan.reads[1], (OsRead{100, 412}));
+    EXPECT_EQ(m_plan.reads[2], (OsRead{512, 512}));
+    EXPECT_EQ(m_plan.reads[3], (OsRead{1024, 512}));
+    EXPECT_EQ(m_file.GetWindowA().nValid, 65536u);
 }
 
 TEST_F(SectorReader, UnreadableHeadCostsOnlyItsOwnBytes)
@@ -101,12 +110,7 @@ TEST_F(SectorReader, LargeReadGoesDirectForWholeWindowsAndThroughAWindowForTheRe
     EXPECT_EQ(m_file.GetWindowA().qwOffset, 131072u);
     EXPECT_EQ(m_file.GetWindowA().nValid, 65536u);
     EXPECT_FALSE(m_file.GetWindowB().IsUsable());
-    std::uint64_t covered = 0;
-    for (const OsRead& r : m_plan.reads) {
-        EXPECT_EQ(r.offset, covered);
-        covered += r.count;
-    }
-    EXPECT_EQ(covered, 131072u + 65536u);
+    EXPECT_EQ(m_plan.reads, (std::vector<OsRead>{{0, 131072}, {131072, 65536}}));
 }
 
 TEST_F(SectorReader, ReadsAtOrPastTheEndDeliverNothingAndSayTheEndWasMet)

@@ -1,0 +1,15 @@
+// A plain byte-by-byte chunk scanner, the yardstick for the engine's bulk scanner.
+#pragma once
+
+namespace kstrn {
+class CFileEx;
+class CWAVFile5;
+}  // namespace kstrn
+
+namespace kstrn::test {
+
+// Offset by offset: a stop query, a 16-byte and an 8-byte read with a seek between, the checks,
+// a seek to the next offset and the progress report.
+void ReferenceScanChunks(CWAVFile5& wav, CFileEx& reader, bool lookForData, bool& formatFound, bool& dataFound);
+
+}  // namespace kstrn::test
