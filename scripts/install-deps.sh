@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; skips what is already there.
+# Installs the Debian packages a task needs, skipping what is already there.
+#   install-deps.sh build   what building the programs needs
+#   install-deps.sh test    that, and what the test suites need
+#   install-deps.sh bench   that, and what the benchmarks compare against
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config binutils
-  libgtest-dev libgmock-dev
-  clang libclang-rt-14-dev
-  ffmpeg sox libsox-fmt-all sndfile-programs
-)
+build=(build-essential cmake ninja-build pkg-config libcli11-dev)
+test=(binutils libgtest-dev libgmock-dev clang libclang-rt-14-dev ffmpeg sox libsox-fmt-all sndfile-programs)
+bench=(ffmpeg sox time)
+
+case "${1:-test}" in
+  build) packages=("${build[@]}") ;;
+  test) packages=("${build[@]}" "${test[@]}") ;;
+  bench) packages=("${build[@]}" "${bench[@]}") ;;
+  *) echo "usage: $0 build|test|bench" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,77 @@
+// kestrune-cli's options, their checks and its help text.
+#include "CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <thread>
+
+#include "LanguageTable.h"
+
+namespace kestrune::cli {
+namespace {
+
+// A three-letter code (DEU) or a Windows language identifier (0x0407, 1031).
+std::string LanguageCheck(const std::string& text, std::uint16_t& langId)
+{
+    if (const auto id = LangIdFromCode(text)) {
+        langId = *id;
+        return {};
+    }
+    try {
+        std::size_t used = 0;
+        const unsigned long value = std::stoul(text, &used, 0);
+        if (used == text.size() && value <= 0xFFFF) {
+            langId = static_cast<std::uint16_t>(value);
+            return {};
+        }
+    } catch (const std::exception&) {
+    }
+    return "unknown language '" + text + "': give a code such as ENU, DEU, JPN or a language identifier such as 0x0407";
+}
+
+}  // namespace
+
+std::optional<int> ParseCommandLine(int argc, char** argv, RepairSettings& s, std::ostream& out, std::ostream& err)
+{
+    CLI::App app{"Kestrune repairs damaged WAV files: it finds the format and the audio in what is left of a file\n"
+                 "and writes a clean WAV file. The source is never changed.",
+                 "kestrune-cli"};
+    app.set_version_flag("--version", "kestrune-cli " KESTRUNE_VERSION);
+    app.require_subcommand(1);
+
+    CLI::App* repair = app.add_subcommand("repair", "Repair WAV files");
+    repair->add_option("SRC", s.sources, "Damaged WAV files")->required();
+    auto* output = repair->add_option("-o,--output", s.output, "Output file (one source only); default: SRC with _fixed before the extension");
+    auto* outputDir = repair->add_option("--output-dir", s.outputDir, "Folder for the outputs, created when missing");
+    output->excludes(outputDir);
+    repair->add_option("--sample", s.sampleFile, "A WAV file recorded with the same settings, for sources without a format")
+        ->check(CLI::ExistingFile);
+    repair->add_option("--channels", s.channels, "Channels when no format is found (default 2)")->check(CLI::Range(1, 65535));
+    repair->add_option("--rate", s.rate, "Sample rate when no format is found (default 44100)")->check(CLI::Range(1u, 4294967295u));
+    repair->add_option("--bits", s.bits, "Bits per sample when no format is found (default 16)")->check(CLI::Range(1, 65535));
+    std::string lang;
+    repair->add_option("--lang", lang, "Language of the engine's messages: ENU, DEU, FRA, JPN, ... (default ENU)");
+    s.jobs = std::max(1u, std::thread::hardware_concurrency());
+    repair->add_option("--jobs", s.jobs, "Files repaired at once (default: the number of cores)")->check(CLI::Range(1, 1024));
+    repair->add_flag("--overwrite", s.overwrite, "Replace existing output files");
+    repair->add_flag("--json", s.json, "One JSON object per file on standard output");
+    auto* quiet = repair->add_flag("-q,--quiet", s.quiet, "Only errors");
+    auto* verbose = repair->add_flag("-v,--verbose", s.verbose, "Also the engine's log lines");
+    quiet->excludes(verbose);
+
+    try {
+        app.parse(argc, argv);
+        if (!lang.empty()) {
+            const std::string problem = LanguageCheck(lang, s.langId);
+            if (!problem.empty())
+                throw CLI::ValidationError("--lang", problem);
+        }
+        if (!s.output.empty() && s.sources.size() > 1)
+            throw CLI::ValidationError("-o", "names one output file, but " + std::to_string(s.sources.size()) + " sources were given; use --output-dir");
+    } catch (const CLI::ParseError& e) {
+        // Help and version end the run successfully; everything else is a usage error.
+        return app.exit(e, out, err) == 0 ? kExitAllRepaired : kExitUsage;
+    }
+    return std::nullopt;
+}
+
+}  // namespace kestrune::cli

@@ -1,0 +1,73 @@
+// The engine call: the options record, the masked call block and the callback.
+#include "EngineRun.h"
+
+#include "Utf.h"
+#include "kstrn.h"
+
+namespace kestrune::cli {
+namespace {
+
+struct CallContext {
+    EngineObserver& observer;
+    const std::atomic<bool>& stop;
+    EngineOutcome& outcome;
+};
+
+std::string Text(void* param)
+{
+    return kstrn::ToUtf8(static_cast<const char16_t*>(param));
+}
+
+std::int32_t OnReport(std::uint32_t code, void* param, void* userData)
+{
+    auto& ctx = *static_cast<CallContext*>(userData);
+    switch (code) {
+    case KSTRN_REPORT_STOP_QUERY:
+        return ctx.stop.load(std::memory_order_relaxed) ? 1 : 0;
+    case KSTRN_REPORT_PROGRESS:
+        ctx.observer.OnProgress(*static_cast<const std::uint8_t*>(param));
+        break;
+    case KSTRN_REPORT_LOG_LINE:
+        if (ctx.observer.WantsLogLines())
+            ctx.observer.OnLogLine(Text(param));
+        break;
+    case KSTRN_REPORT_OUTPUT_PATH:
+        ctx.outcome.temporaryOutput = Text(param);
+        break;
+    case KSTRN_REPORT_USER_ERROR:
+        ctx.outcome.errors.push_back(Text(param));
+        break;
+    case KSTRN_REPORT_END:
+        ctx.outcome.bytesWritten = *static_cast<const std::uint64_t*>(param);
+        break;
+    default:  // the begin report, and error texts for the log, which repeat those for the user
+        break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+EngineOutcome RunEngine(const std::string& source, const std::string& destination, const RepairSettings& settings,
+                        EngineObserver& observer, const std::atomic<bool>& stop)
+{
+    EngineOutcome outcome;
+    CallContext ctx{observer, stop, outcome};
+    const std::u16string source16 = kstrn::FromUtf8(source);
+    const std::u16string destination16 = kstrn::FromUtf8(destination);
+    const std::u16string sample16 = kstrn::FromUtf8(settings.sampleFile);
+
+    TOptionsStruct options{};
+    options.wLangID = settings.langId;
+    options.lpszSampleFile = sample16.c_str();
+    options.wNumChannels = settings.channels;
+    options.dwSampleRate = settings.rate;
+    options.wBitsPerSample = settings.bits;
+
+    TRepairCallBlock block{source16.c_str(), &options, 0, destination16.c_str(), OnReport, &ctx};
+    KSTRN_MaskCallBlock(&block);
+    outcome.audioWritten = KSTRN_Repair(&block) == 1;
+    return outcome;
+}
+
+}  // namespace kestrune::cli

@@ -1,0 +1,34 @@
+// The outcome of one file of a run, and how it is told: a summary line or a JSON object.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "WrittenFormat.h"
+
+namespace kestrune::cli {
+
+struct FileResult {
+    std::string source;
+    std::string output;
+    bool repaired = false;  // audio data was written and the output placed
+    std::uint64_t bytesWritten = 0;
+    std::optional<WrittenFormat> format;
+    std::vector<std::string> errors;  // why it failed: the engine's texts or the command line's own reasons
+};
+
+// "take1.wav -> take1_fixed.wav: PCM 2 ch 44100 Hz 16 bit, 3:21.5, 35.4 MB"
+std::string SummaryLine(const FileResult& result);
+// "take1.wav: not repaired: <reasons>"
+std::string FailureLine(const FileResult& result);
+// One JSON object on one line.
+std::string JsonLine(const FileResult& result);
+
+// "3:21.5", or "1:02:03.4" past an hour.
+std::string FormatDuration(double seconds);
+// "35.4 MB", decimal units.
+std::string FormatSize(std::uint64_t bytes);
+
+}  // namespace kestrune::cli

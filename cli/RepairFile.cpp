@@ -1,0 +1,160 @@
+// The checks, the engine run and the placement of one file.
+#include "RepairFile.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "EngineRun.h"
+#include "OutputFiles.h"
+#include "WrittenFormat.h"
+
+namespace kestrune::cli {
+namespace {
+
+// Shows the engine's progress as a bar and, when verbose, its log lines; the running byte
+// count it logs after every 4096-byte block is thinned out to a few lines a second.
+class FileProgress : public EngineObserver {
+public:
+    FileProgress(Console& console, const std::string& source, bool verbose)
+        : m_console(console), m_source(source), m_verbose(verbose), m_bar(console.AddBar(source))
+    {
+    }
+    ~FileProgress() override
+    {
+        FlushCount();
+        m_console.RemoveBar(m_bar);
+    }
+
+    void OnProgress(int percent) override { m_console.UpdateBar(m_bar, percent); }
+
+    bool WantsLogLines() const override { return m_verbose; }
+
+    void OnLogLine(const std::string& line) override
+    {
+        const std::string shape = WithoutDigits(line);
+        if (shape == m_lastShape) {  // another count of the same kind
+            m_pendingCount = line;
+            if (std::chrono::steady_clock::now() - m_lastPrinted > std::chrono::milliseconds(500))
+                FlushCount();
+            return;
+        }
+        FlushCount();
+        Print(line);
+        m_lastShape = shape;
+    }
+
+private:
+    static std::string WithoutDigits(const std::string& line)
+    {
+        std::string shape;
+        for (char c : line)
+            if (c < '0' || c > '9')
+                shape += c;
+        return shape;
+    }
+    void FlushCount()
+    {
+        if (!m_pendingCount.empty())
+            Print(m_pendingCount);
+        m_pendingCount.clear();
+    }
+    void Print(const std::string& line)
+    {
+        m_console.Err(m_source + ": " + line);
+        m_lastPrinted = std::chrono::steady_clock::now();
+    }
+
+    Console& m_console;
+    std::string m_source;
+    bool m_verbose;
+    int m_bar;
+    std::string m_lastShape;
+    std::string m_pendingCount;
+    std::chrono::steady_clock::time_point m_lastPrinted;
+};
+
+// Why a source cannot be repaired before the engine is asked, or empty.
+std::string SourceProblem(const std::string& source)
+{
+    struct stat st {};
+    if (::stat(source.c_str(), &st) != 0)
+        return errno == ENOENT ? "no such file" : std::strerror(errno);
+    if (S_ISDIR(st.st_mode))
+        return "is a folder, not a file";
+    if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
+        return "not a regular file";
+    if (::access(source.c_str(), R_OK) != 0)
+        return std::string("cannot read it: ") + std::strerror(errno);
+    return {};
+}
+
+// Why the output cannot be written, or empty; creates its folder when missing.
+std::string OutputProblem(const std::string& source, const std::string& output, bool overwrite)
+{
+    if (SameFile(source, output))
+        return "the output " + output + " is the source itself";
+    struct stat st {};
+    if (::stat(output.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return "the output " + output + " is a folder";
+        if (!overwrite)
+            return output + " exists (use --overwrite to replace it)";
+    }
+    std::filesystem::path folder = std::filesystem::path(output).parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return "cannot create the folder " + folder.string() + ": " + error.message();
+    if (::access(folder.c_str(), W_OK) != 0)
+        return "cannot write to the folder " + folder.string() + ": " + std::strerror(errno);
+    return {};
+}
+
+}  // namespace
+
+FileResult RepairFile(const std::string& source, const RepairSettings& settings, Console& console, const std::atomic<bool>& stop)
+{
+    FileResult result;
+    result.source = source;
+    result.output = OutputPathFor(source, settings.output, settings.outputDir);
+
+    std::string problem = SourceProblem(source);
+    if (problem.empty())
+        problem = OutputProblem(source, result.output, settings.overwrite);
+    if (!problem.empty()) {
+        result.errors.push_back(problem);
+        return result;
+    }
+
+    EngineOutcome outcome;
+    {
+        FileProgress progress(console, source, settings.verbose);
+        outcome = RunEngine(source, result.output, settings, progress, stop);
+    }
+    result.bytesWritten = outcome.bytesWritten;
+    result.errors = outcome.errors;
+
+    if (stop.load()) {
+        result.errors.push_back("interrupted");
+    } else if (!outcome.audioWritten) {
+        if (result.errors.empty())
+            result.errors.push_back("no audio data found");
+    } else if (const auto failure = PlaceOutput(outcome.temporaryOutput, result.output, settings.overwrite)) {
+        result.errors.push_back(*failure);
+    } else {
+        result.repaired = true;
+        result.format = ReadWrittenFormat(result.output);
+    }
+    // Whatever was not moved into place is the engine's leftover.
+    if (!outcome.temporaryOutput.empty())
+        ::unlink(outcome.temporaryOutput.c_str());
+    return result;
+}
+
+}  // namespace kestrune::cli

@@ -1,0 +1,26 @@
+// What one run of kestrune-cli is asked to do.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kestrune::cli {
+
+struct RepairSettings {
+    std::vector<std::string> sources;
+    std::string output;     // -o: the one output file
+    std::string outputDir;  // --output-dir: where the outputs go, named as beside their sources
+    std::string sampleFile;
+    std::uint16_t channels = 2;
+    std::uint32_t rate = 44100;
+    std::uint16_t bits = 16;
+    std::uint16_t langId = 0x0409;
+    unsigned jobs = 1;
+    bool overwrite = false;
+    bool json = false;
+    bool quiet = false;
+    bool verbose = false;
+};
+
+}  // namespace kestrune::cli

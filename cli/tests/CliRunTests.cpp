@@ -1,0 +1,246 @@
+// kestrune-cli run as a user runs it: exit statuses, messages, outputs, and what it never touches.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "TestSupport.h"
+
+namespace kestrune::cli {
+namespace {
+
+using namespace kstrn::test;
+namespace fs = std::filesystem;
+
+struct CliResult {
+    int exitStatus = -1;
+    std::string out;
+    std::string err;
+};
+
+class CliRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directory(m_engineTmp);
+        fs::create_directory(m_dir.File("rec"));
+    }
+
+    // Starts kestrune-cli in the test folder with the engine's TMPDIR of its own; `during` runs meanwhile.
+    CliResult Cli(std::vector<std::string> args, const std::function<void(pid_t)>& during = {}, const std::string& tmpdir = "")
+    {
+        const std::string outFile = m_dir.File(".stdout"), errFile = m_dir.File(".stderr");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            chdir(m_dir.Path().c_str());
+            setenv("TMPDIR", (tmpdir.empty() ? m_engineTmp : tmpdir).c_str(), 1);
+            dup2(open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+            dup2(open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+            std::vector<char*> argv{const_cast<char*>(KESTRUNE_CLI_PATH)};
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        if (during)
+            during(pid);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const Bytes out = ReadBytes(outFile), err = ReadBytes(errFile);
+        return CliResult{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), std::string(out.begin(), out.end()),
+                   std::string(err.begin(), err.end())};
+    }
+
+    // A recording whose data size was never written: the common damage.
+    std::string Damaged(const std::string& name, const Bytes& audio = ToneAudio(176400))
+    {
+        Bytes wav = CanonicalWav(PcmRecord(), audio);
+        PutLE32(wav, 40, 0);
+        WriteBytes(m_dir.File(name), wav);
+        return name;
+    }
+
+    bool EngineLeftovers() const { return !fs::is_empty(m_engineTmp); }
+
+    TempDir m_dir;
+    std::string m_engineTmp = m_dir.File("engine-tmp");
+};
+
+TEST_F(CliRun, RepairsBesideTheSourceAndSaysWhatItWrote)
+{
+    Damaged("rec/take1.wav");
+    const CliResult run = Cli({"repair", "rec/take1.wav"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "rec/take1.wav -> rec/take1_fixed.wav: PCM 2 ch 44100 Hz 16 bit, 0:01.0, 176.4 kB\n");
+    EXPECT_EQ(ReadBytes(m_dir.File("rec/take1_fixed.wav")), CanonicalWav(PcmRecord(), ToneAudio(176400)));
+    EXPECT_FALSE(EngineLeftovers());
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exitStatus;
+    std::string says;  // on standard output for 0, standard error otherwise
+};
+
+class CliUsage : public CliRun, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CliUsage, ExitsWithItsStatusAndSaysWhy)
+{
+    Damaged("a.wav");
+    const CliResult run = Cli(GetParam().args);
+    EXPECT_EQ(run.exitStatus, GetParam().exitStatus) << run.out << run.err;
+    EXPECT_NE((GetParam().exitStatus == 0 ? run.out : run.err).find(GetParam().says), std::string::npos) << run.out << run.err;
+    EXPECT_FALSE(Exists(m_dir.File("a_fixed.wav")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliUsage,
+    ::testing::Values(UsageCase{"Help", {"--help"}, 0, "repair"}, UsageCase{"RepairHelp", {"repair", "--help"}, 0, "--output-dir"},
+                      UsageCase{"Version", {"--version"}, 0, "kestrune-cli " KESTRUNE_VERSION},
+                      UsageCase{"NothingToDo", {}, 2, "subcommand"}, UsageCase{"NoSource", {"repair"}, 2, "SRC"},
+                      UsageCase{"RateNotANumber", {"repair", "a.wav", "--rate", "fast"}, 2, "--rate"},
+                      UsageCase{"ChannelsZero", {"repair", "a.wav", "--channels", "0"}, 2, "--channels"},
+                      UsageCase{"BitsTooMany", {"repair", "a.wav", "--bits", "65536"}, 2, "--bits"},
+                      UsageCase{"UnknownLanguage", {"repair", "a.wav", "--lang", "XYZ"}, 2, "unknown language 'XYZ'"},
+                      UsageCase{"OneOutputForTwoSources", {"repair", "a.wav", "a.wav", "-o", "x.wav"}, 2, "one output file"},
+                      UsageCase{"OutputAndOutputDir", {"repair", "a.wav", "-o", "x.wav", "--output-dir", "d"}, 2, "excludes"},
+                      UsageCase{"MissingSample", {"repair", "a.wav", "--sample", "nope.wav"}, 2, "nope.wav"},
+                      UsageCase{"QuietAndVerbose", {"repair", "a.wav", "-q", "-v"}, 2, "excludes"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliRun, AFileThatFailsIsNamedAndTheOthersAreStillRepaired)
+{
+    Damaged("a.wav");
+    Damaged("c.wav");
+    WriteBytes(m_dir.File("empty.wav"), {});
+    fs::create_directory(m_dir.File("folder.wav"));
+    const CliResult run = Cli({"repair", "a.wav", "missing.wav", "empty.wav", "folder.wav", "c.wav", "--jobs", "2"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find("kestrune-cli: missing.wav: not repaired: no such file\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("kestrune-cli: empty.wav: not repaired: no audio data found\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("kestrune-cli: folder.wav: not repaired: is a folder, not a file\n"), std::string::npos) << run.err;
+    EXPECT_TRUE(Exists(m_dir.File("a_fixed.wav")));
+    EXPECT_TRUE(Exists(m_dir.File("c_fixed.wav")));
+    EXPECT_FALSE(Exists(m_dir.File("empty_fixed.wav")));
+    EXPECT_FALSE(EngineLeftovers());
+}
+
+TEST_F(CliRun, AnExistingOutputIsKeptUnlessOverwriteIsGiven)
+{
+    Damaged("a.wav");
+    WriteBytes(m_dir.File("a_fixed.wav"), Text("precious"));
+    const CliResult refused = Cli({"repair", "a.wav"});
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_NE(refused.err.find("a_fixed.wav exists (use --overwrite to replace it)"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadBytes(m_dir.File("a_fixed.wav")), Text("precious"));
+
+    EXPECT_EQ(Cli({"repair", "a.wav", "--overwrite"}).exitStatus, 0);
+    EXPECT_EQ(ReadBytes(m_dir.File("a_fixed.wav")), CanonicalWav(PcmRecord(), ToneAudio(176400)));
+}
+
+TEST_F(CliRun, TheSourceIsNeverOverwritten)
+{
+    Damaged("a.wav");
+    const Bytes before = ReadBytes(m_dir.File("a.wav"));
+    for (const char* target : {"a.wav", "./a.wav"}) {
+        const CliResult run = Cli({"repair", "a.wav", "-o", target, "--overwrite"});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.err.find("is the source itself"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadBytes(m_dir.File("a.wav")), before);
+}
+
+TEST_F(CliRun, OutputFolderIsCreatedOrItsProblemNamed)
+{
+    Damaged("a.wav");
+    Damaged("b.wav");
+    EXPECT_EQ(Cli({"repair", "a.wav", "b.wav", "--output-dir", "out/nested"}).exitStatus, 0);
+    EXPECT_TRUE(Exists(m_dir.File("out/nested/a_fixed.wav")));
+    EXPECT_TRUE(Exists(m_dir.File("out/nested/b_fixed.wav")));
+
+    WriteBytes(m_dir.File("plain"), Text("x"));
+    const CliResult run = Cli({"repair", "a.wav", "-o", "plain/sub/a.wav"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find("cannot create the folder plain/sub"), std::string::npos) << run.err;
+}
+
+TEST_F(CliRun, JsonGivesOneObjectPerFile)
+{
+    Damaged("a.wav");
+    const CliResult run = Cli({"repair", "a.wav", "gone.wav", "--json", "--jobs", "1"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "{\"source\":\"a.wav\",\"output\":\"a_fixed.wav\",\"result\":1,\"bytes_written\":176400,\"format\":{\"container\":\"WAVE\","
+                       "\"tag\":1,\"tag_name\":\"PCM\",\"channels\":2,\"rate\":44100,\"bits\":16,\"duration\":1.000},\"errors\":[]}\n"
+                       "{\"source\":\"gone.wav\",\"output\":\"gone_fixed.wav\",\"result\":0,\"bytes_written\":0,\"format\":null,"
+                       "\"errors\":[\"no such file\"]}\n");
+}
+
+TEST_F(CliRun, ManyJobsGiveTheSameFilesAsOne)
+{
+    std::vector<std::string> args{"repair"};
+    for (int i = 0; i < 6; ++i)
+        args.push_back(Damaged("f" + std::to_string(i) + ".wav", ToneAudio(50000 + 4000 * i, i + 1)));
+    args.push_back("--output-dir");
+    args.push_back("one");
+    EXPECT_EQ(Cli(args).exitStatus, 0);
+    args.back() = "four";
+    args.push_back("--jobs");
+    args.push_back("4");
+    EXPECT_EQ(Cli(args).exitStatus, 0);
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "f" + std::to_string(i) + "_fixed.wav";
+        EXPECT_EQ(ReadBytes(m_dir.File("four/" + name)), ReadBytes(m_dir.File("one/" + name))) << name;
+        EXPECT_EQ(ReadBytes(m_dir.File("one/" + name)), CanonicalWav(PcmRecord(), ToneAudio(50000 + 4000 * i, i + 1)));
+    }
+    EXPECT_FALSE(EngineLeftovers());
+}
+
+TEST_F(CliRun, DefaultsAndLanguageReachTheEngine)
+{
+    WriteBytes(m_dir.File("raw.pcm"), ToneAudio(16000, 3));
+    const CliResult run = Cli({"repair", "raw.pcm", "--channels", "1", "--rate", "8000", "--bits", "16", "--lang", "deu", "-v"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "raw.pcm -> raw_fixed.pcm: PCM 1 ch 8000 Hz 16 bit, 0:01.0, 16.0 kB\n");
+    EXPECT_NE(run.err.find("raw.pcm: Insgesamt verarbeitete Daten in Bytes: 16000."), std::string::npos) << run.err;
+}
+
+TEST_F(CliRun, EngineOutputOnAnotherFilesystemIsCopiedIntoPlace)
+{
+    Damaged("a.wav");
+    TempDir shm;
+    const std::string elsewhere = "/dev/shm/" + fs::path(shm.Path()).filename().string();
+    fs::create_directory(elsewhere);
+    const CliResult run = Cli({"repair", "a.wav"}, {}, elsewhere);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(ReadBytes(m_dir.File("a_fixed.wav")), CanonicalWav(PcmRecord(), ToneAudio(176400)));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    fs::remove_all(elsewhere);
+}
+
+TEST_F(CliRun, InterruptStopsTheRepairAndPlacesNothing)
+{
+    // 8 GiB of sparse silence without a header: a long scan, cheap on disk.
+    const std::string big = m_dir.File("long.raw");
+    WriteBytes(big, {});
+    fs::resize_file(big, 8ull << 30);
+    const CliResult run = Cli({"repair", "long.raw"}, [this](pid_t pid) {
+        // Once the engine has made its output file, the repair is under way.
+        for (int i = 0; i < 1000 && !EngineLeftovers(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        kill(pid, SIGINT);
+    });
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find("long.raw: not repaired: interrupted"), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists(m_dir.File("long_fixed.raw")));
+    EXPECT_FALSE(EngineLeftovers());
+}
+
+}  // namespace
+}  // namespace kestrune::cli

@@ -1,0 +1,180 @@
+// kestrune-cli's pieces: output names and placement, the summary and JSON texts, the header read-back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "FileResult.h"
+#include "LanguageTable.h"
+#include "OutputFiles.h"
+#include "TestSupport.h"
+#include "WrittenFormat.h"
+
+namespace kestrune::cli {
+namespace {
+
+using kstrn::test::Bytes;
+using kstrn::test::TempDir;
+
+struct NameCase {
+    std::string source;
+    std::string output;
+};
+
+class DefaultOutputName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(DefaultOutputName, PutsFixedBeforeTheExtension)
+{
+    EXPECT_EQ(DefaultOutputPath(GetParam().source), GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, DefaultOutputName,
+                         ::testing::Values(NameCase{"take1.wav", "take1_fixed.wav"}, NameCase{"/rec/take1.wav", "/rec/take1_fixed.wav"},
+                                           NameCase{"take1.WAV", "take1_fixed.WAV"}, NameCase{"/rec.old/take1", "/rec.old/take1_fixed"},
+                                           NameCase{"a.b.wav", "a.b_fixed.wav"}, NameCase{"dir/.wav", "dir/_fixed.wav"}));
+
+TEST(OutputPathFor, TakesTheGivenOutputOrTheDefaultNameInTheOutputFolder)
+{
+    EXPECT_EQ(OutputPathFor("/rec/a.wav", "/x/y.wav", ""), "/x/y.wav");
+    EXPECT_EQ(OutputPathFor("/rec/a.wav", "", ""), "/rec/a_fixed.wav");
+    EXPECT_EQ(OutputPathFor("/rec/a.wav", "", "/out"), "/out/a_fixed.wav");
+}
+
+TEST(SameFile, SeesThroughOtherSpellingsAndLinks)
+{
+    TempDir dir;
+    kstrn::test::WriteBytes(dir.File("a.wav"), {1, 2});
+    std::filesystem::create_symlink(dir.File("a.wav"), dir.File("link.wav"));
+    EXPECT_TRUE(SameFile(dir.File("a.wav"), dir.Path() + "/./a.wav"));
+    EXPECT_TRUE(SameFile(dir.File("a.wav"), dir.File("link.wav")));
+    EXPECT_FALSE(SameFile(dir.File("a.wav"), dir.File("b.wav")));
+    EXPECT_TRUE(SameFile(dir.File("new.wav"), dir.Path() + "/sub/../new.wav"));
+}
+
+class Placement : public ::testing::TestWithParam<std::string> {};
+
+// Both ways: a rename on one filesystem, and a copy renamed into place across filesystems.
+TEST_P(Placement, MovesTheEngineOutputAndNeverClobbersWithoutOverwrite)
+{
+    TempDir dir;
+    const std::string engineFolder = GetParam().empty() ? dir.Path() : GetParam();
+    const std::string temporary = engineFolder + "/KSTRN-placement-test.WAV";
+    const std::string output = dir.File("out.wav");
+
+    kstrn::test::WriteBytes(temporary, {1, 2, 3});
+    chmod(temporary.c_str(), 0640);
+    EXPECT_EQ(PlaceOutput(temporary, output, false), std::nullopt);
+    EXPECT_EQ(kstrn::test::ReadBytes(output), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(kstrn::test::Exists(temporary));
+    struct stat st {};
+    stat(output.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    kstrn::test::WriteBytes(temporary, {4});
+    EXPECT_EQ(PlaceOutput(temporary, output, false), output + " exists (use --overwrite to replace it)");
+    EXPECT_EQ(kstrn::test::ReadBytes(output), (Bytes{1, 2, 3}));
+    EXPECT_EQ(PlaceOutput(temporary, output, true), std::nullopt);
+    EXPECT_EQ(kstrn::test::ReadBytes(output), (Bytes{4}));
+    // Nothing is left beside the output.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, Placement, ::testing::Values(std::string(), std::string("/dev/shm")));
+
+struct DurationCase {
+    double seconds;
+    std::string text;
+};
+
+class Duration : public ::testing::TestWithParam<DurationCase> {};
+
+TEST_P(Duration, ReadsAtAGlance)
+{
+    EXPECT_EQ(FormatDuration(GetParam().seconds), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, Duration,
+                         ::testing::Values(DurationCase{0, "0:00.0"}, DurationCase{201.5, "3:21.5"}, DurationCase{59.96, "1:00.0"},
+                                           DurationCase{3723.44, "1:02:03.4"}, DurationCase{24351.33, "6:45:51.3"}));
+
+struct SizeCase {
+    std::uint64_t bytes;
+    std::string text;
+};
+
+class Size : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(Size, UsesDecimalUnits)
+{
+    EXPECT_EQ(FormatSize(GetParam().bytes), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, Size,
+                         ::testing::Values(SizeCase{0, "0 B"}, SizeCase{999, "999 B"}, SizeCase{1000, "1.0 kB"}, SizeCase{35400000, "35.4 MB"},
+                                           SizeCase{999960, "1.0 MB"}, SizeCase{4295032912ull, "4.3 GB"}));
+
+TEST(ResultTexts, SummaryFailureAndJson)
+{
+    FileResult ok;
+    ok.source = "take1.wav";
+    ok.output = "take1_fixed.wav";
+    ok.repaired = true;
+    ok.bytesWritten = 35443800;
+    ok.format = WrittenFormat{1, 2, 44100, 16, 176400, 35443800, 35443844, false};
+    EXPECT_EQ(SummaryLine(ok), "take1.wav -> take1_fixed.wav: PCM 2 ch 44100 Hz 16 bit, 3:20.9, 35.4 MB");
+    EXPECT_EQ(JsonLine(ok), "{\"source\":\"take1.wav\",\"output\":\"take1_fixed.wav\",\"result\":1,\"bytes_written\":35443800,"
+                            "\"format\":{\"container\":\"WAVE\",\"tag\":1,\"tag_name\":\"PCM\",\"channels\":2,\"rate\":44100,\"bits\":16,"
+                            "\"duration\":200.929},\"errors\":[]}");
+
+    FileResult bad;
+    bad.source = "q\"uote\\d\x01.wav";
+    bad.output = "\xff.wav";
+    bad.errors = {"Share violation when opening the file 'x'.\nPlease close it."};
+    EXPECT_EQ(FailureLine(bad), "q\"uote\\d\x01.wav: not repaired: Share violation when opening the file 'x'. Please close it.");
+    EXPECT_EQ(JsonLine(bad), "{\"source\":\"q\\\"uote\\\\d\\u0001.wav\",\"output\":\"\\ufffd.wav\",\"result\":0,\"bytes_written\":0,"
+                             "\"format\":null,\"errors\":[\"Share violation when opening the file 'x'.\\nPlease close it.\"]}");
+}
+
+TEST(WrittenFormatReadBack, ReadsCanonicalAndRF64HeadersAndNothingElse)
+{
+    TempDir dir;
+    kstrn::test::WriteBytes(dir.File("c.wav"), kstrn::test::CanonicalWav(kstrn::test::PcmRecord(1, 8000, 8), Bytes(8000)));
+    const auto canonical = ReadWrittenFormat(dir.File("c.wav"));
+    ASSERT_TRUE(canonical);
+    EXPECT_EQ(canonical->channels, 1);
+    EXPECT_EQ(canonical->rate, 8000u);
+    EXPECT_EQ(canonical->bits, 8);
+    EXPECT_DOUBLE_EQ(canonical->Seconds(), 1.0);
+    EXPECT_FALSE(canonical->rf64);
+
+    using kstrn::test::Concat;
+    using kstrn::test::LE32;
+    using kstrn::test::Text;
+    const Bytes rf64 = Concat({Text("RF64"), LE32(0xFFFFFFFF), Text("WAVEds64"), LE32(28), LE32(176400 + 72), LE32(0), LE32(176400), LE32(0),
+                               LE32(44100), LE32(0), LE32(0), Text("fmt "), LE32(16), kstrn::test::PcmRecord(), Text("data"),
+                               LE32(0xFFFFFFFF)});
+    kstrn::test::WriteBytes(dir.File("r.wav"), rf64);
+    const auto big = ReadWrittenFormat(dir.File("r.wav"));
+    ASSERT_TRUE(big);
+    EXPECT_TRUE(big->rf64);
+    EXPECT_EQ(big->dataBytes, 176400u);
+    EXPECT_DOUBLE_EQ(big->Seconds(), 1.0);
+
+    kstrn::test::WriteBytes(dir.File("junk.wav"), Bytes(100, 7));
+    EXPECT_FALSE(ReadWrittenFormat(dir.File("junk.wav")));
+    EXPECT_FALSE(ReadWrittenFormat(dir.File("missing.wav")));
+}
+
+TEST(LanguageTable, HasTheNinetyFiveCodesAndFindsThemInAnyCase)
+{
+    EXPECT_EQ(LanguageRows().size(), 95u);
+    EXPECT_STREQ(LanguageRows()[0].code, "ENU");
+    EXPECT_EQ(LangIdFromCode("deu"), 0x0007);
+    EXPECT_EQ(LangIdFromCode("PIG"), 0x0016);
+    EXPECT_EQ(LangIdFromCode("JPN"), 0x0411);
+    EXPECT_EQ(LangIdFromCode("PTB"), std::nullopt);
+    EXPECT_EQ(LangIdFromCode(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kestrune::cli
