@@ -5,7 +5,7 @@
 #   install-deps.sh bench   that, and what the benchmarks compare against
 set -euo pipefail
 
-build=(build-essential cmake ninja-build pkg-config libcli11-dev)
+build=(build-essential cmake ninja-build pkg-config libcli11-dev qt6-base-dev libicu-dev fonts-dejavu-core)
 test=(binutils libgtest-dev libgmock-dev clang libclang-rt-14-dev ffmpeg sox libsox-fmt-all sndfile-programs)
 bench=(ffmpeg sox time)
 

@@ -1,0 +1,76 @@
+// Small functions the framework's windows and modules share: names, links, times, markup, versions, questions.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include "FixedFileInfo.h"
+#include "SkinData.h"
+#include "SkinMessageBox.h"
+
+class QCheckBox;
+class QWidget;
+
+namespace mendo {
+
+// The program file: its folder holds Lang/ and Help/, its name names them and the settings keys.
+// The running program unless set otherwise (by a host, or a test).
+QString ProgramFilePath();
+void SetProgramFilePath(const QString& path);
+
+// The name without its extension: the text before the last full stop, when that comes after every
+// path delimiter ('/', '\\') and drive colon.
+QString RemoveFileExt(const QString& name);
+
+// The registry application name of a program file: its name without directory and extension, less
+// a trailing "64", so a 64-bit build shares the settings of the 32-bit one.
+QString GetRegAppName(const QString& programPath);
+
+// The installer's tracking code ("TrackingCode" in the framework's "Misc" key), or empty.
+QString GetTrackingCode();
+// The address with "?utm_source=" and the tracking code appended, or unchanged without a code.
+QString AddTrackingCode(const QString& url);
+
+// Formats an elapsed time (in days, as a date-time value) with a pattern such as
+// "\"%d day(s)\" h \"hour(s)\" n \"minute(s) \"": quoted parts are literal, h n s z are hours,
+// minutes, seconds and milliseconds (doubled: with leading zeros), and the %d takes the whole days.
+QString FormatElapsedTime(const QString& pattern, double elapsedDays);
+
+// The program's small HTML texts as plain text: <BR> in any case becomes CR LF, other tags go.
+QString HTMLToPlainText(const QString& text);
+
+// Reads the version record a binary of ours carries in its ELF section; false for any other file.
+bool GetFixedFileVersion(const QString& fileName, VS_FIXEDFILEINFO& version);
+
+// A path File<n><ext> in the temporary folder under which no file exists yet; empty when none is free.
+QString GetUniqueTempFileName(const QString& ext);
+
+// Fills a catalogue text's placeholders in order: %s a text, %d and %u whole numbers, %.0n a number
+// with the user's thousands separators and no decimals, %% a per cent sign.
+QString FormatText(const QString& pattern, const QVariantList& args);
+
+// A dialog filter of description and mask pairs ("WAV files (*.wav)|*.wav|...") as Qt name filters.
+QStringList QtNameFilters(const QString& filter);
+
+// The extension (without dot) of the first mask of the index-th (from 1) pair of a dialog filter.
+QString GetFilterExt(const QString& filter, int index);
+
+// Asks a batch question with Yes, No, Cancel, No to All and Yes to All; the "to All" answers
+// are remembered in the flags and answer later questions without asking.
+bool AskYesNoToAll(const SkinMessageBox* box, const QString& question, bool& yesToAll, bool& noToAll, bool& cancelled);
+
+// "caption: Yes" or "caption: No" (caption as shown, accelerator mark included).
+QString CheckBoxStateLine(const QCheckBox* checkBox);
+// Width in pixels of the text in the check box's font.
+int GetCheckBoxTextWidth(const QString& text, const QCheckBox* checkBox);
+// The control's left plus its width plus the gap.
+int RightEdgeOf(const QWidget* control, int gap);
+
+// Opens the file with the desktop's default handler; false when nothing could open it.
+bool OpenFileWithShell(QWidget* owner, const QString& fileName);
+
+// Makes the target use the source's stored skin, skin list and index, and dialog texts, where the source has them.
+void CopySkinData(const SkinData& source, SkinData& target);
+
+}  // namespace mendo

@@ -1,0 +1,30 @@
+// The product's settings: the framework's, plus the sample file and the default WAV parameters.
+#pragma once
+
+#include "MendoSetting.h"
+
+namespace kestrune {
+
+class TSetting : public mendo::TMendoSetting {
+public:
+    // The framework's key is named by the program file less a trailing "64", the product's key
+    // by the plain program file name, so a 64-bit build keeps its own product values.
+    TSetting();
+
+    QString GetDefaultOpenDirectory() const override;
+    void SaveSetting() override;
+    void LoadSetting() override;
+
+    // The product's copy of the option, the one the window shows; its default is on.
+    bool OpenFixed = false;
+    QString SampleFile;
+    int NumChannels = 0;
+    int SampleRate = 0;
+    int BitsPerSample = 0;
+    // TempDir and BufSize are the framework's fields, kept under the product's key as well.
+
+private:
+    QString FProductKey;
+};
+
+}  // namespace kestrune
