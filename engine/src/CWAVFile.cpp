@@ -8,6 +8,8 @@
 
 #include "CCommunicator.h"
 #include "CFileEx.h"
+#include "ChunkChain.h"
+#include "FramePhase.h"
 
 namespace kstrn {
 namespace {
@@ -186,6 +188,7 @@ void CWAVFile5::ScanChunks(CFileEx& reader, bool lookForData, bool& formatFound,
                 if (avail < 24)
                     return;
                 formatFound = true;
+                m_qwFmtChunkOffset = p;
                 m_fmt = PCMFormatFromBytes(at + 8);
                 m_fmt.wFormatTag = OutputFormatTag(m_fmt, reader, p + 24, ReadLE32(at + 4) >= 16 + kExtensionSize, true);
                 step = 24;
@@ -210,6 +213,16 @@ void CWAVFile5::ScanChunks(CFileEx& reader, bool lookForData, bool& formatFound,
         if (length != 0)
             comm.ReportPercent(static_cast<std::uint8_t>(PercentOf(p, length)));
     }
+}
+
+void CWAVFile5::LocateAudioWithoutDataHeader(CFileEx& reader, std::optional<std::uint64_t> fmtChunkOffset)
+{
+    const std::optional<ChainBreak> chainBreak = fmtChunkOffset ? FindBrokenDataHeader(reader, *fmtChunkOffset) : std::nullopt;
+    const std::uint64_t start = chainBreak ? chainBreak->audioOffset : 0;
+    const std::uint32_t size = chainBreak ? chainBreak->size.value_or(kUnknownDataSize) : kUnknownDataSize;
+    const std::uint64_t end = size == kUnknownDataSize ? reader.GetLength() : start + size;
+    m_qwDataOffset = AlignedAudioStart(reader, m_fmt, start, end, chainBreak.has_value());
+    m_dwDataSize = size == kUnknownDataSize ? size : static_cast<std::uint32_t>(end - m_qwDataOffset);
 }
 
 void CWAVFile5::AnalyzeSampleFile(const std::u16string& path, bool& formatFound, bool& dataFound)

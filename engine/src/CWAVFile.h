@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "COptions.h"
@@ -49,6 +50,10 @@ public:
     // Walks the source from its first byte for the first format ("fmt " chunk or a plausible bare
     // record) and, when asked, the first "data" chunk header; stops when both are found or at the end.
     void ScanChunks(CFileEx& reader, bool lookForData, bool& formatFound, bool& dataFound);
+    // Where the audio lies when the scan found no "data" header: behind the header that breaks the
+    // chunk chain from the source's "fmt " chunk (fmtChunkOffset), else from the first byte; in both
+    // cases moved to the byte phase at which whole frames begin. Sets m_qwDataOffset and m_dwDataSize.
+    void LocateAudioWithoutDataHeader(CFileEx& reader, std::optional<std::uint64_t> fmtChunkOffset);
     // Scans the sample file for its format; a file that cannot be opened is reported and skipped.
     void AnalyzeSampleFile(const std::u16string& path, bool& formatFound, bool& dataFound);
 
@@ -58,6 +63,8 @@ public:
     PCMFormat m_fmt = DefaultPCMFormat();
     std::uint64_t m_qwDataOffset = 0;
     std::uint32_t m_dwDataSize = kUnknownDataSize;
+    // Where the scan found the "fmt " chunk header; not set for a bare record.
+    std::optional<std::uint64_t> m_qwFmtChunkOffset;
 };
 
 }  // namespace kstrn

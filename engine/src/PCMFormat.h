@@ -21,6 +21,7 @@ struct PCMFormat {
 static_assert(sizeof(PCMFormat) == 16);
 
 inline constexpr std::uint16_t kWaveFormatPcm = 1;
+inline constexpr std::uint16_t kWaveFormatFloat = 3;
 inline constexpr std::uint16_t kWaveFormatExtensible = 0xFFFE;
 inline constexpr std::uint32_t kHeaderSize = 44;
 inline constexpr std::uint32_t kRF64HeaderSize = 80;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <unistd.h>
 
 #include "CCommunicator.h"
@@ -59,12 +60,16 @@ int RepairWAVFile(CWAVFile5& wav, const std::u16string& srcPath, const std::u16s
                 wav.m_fmt = wav.m_options.m_fmtDefault;
                 wav.m_qwDataOffset = 0;
                 wav.m_dwDataSize = kUnknownDataSize;
+                wav.m_qwFmtChunkOffset.reset();
                 wav.ScanChunks(source, true, formatFound, dataFound);
+                const std::optional<std::uint64_t> fmtChunkOffset = wav.m_qwFmtChunkOffset;  // the sample's scan may set its own
                 if (!formatFound && !wav.m_options.m_strSampleFile.empty()) {
                     comm.SendText(kTextAnalyzingSample);
                     bool sampleDataFound = false;
                     wav.AnalyzeSampleFile(wav.m_options.m_strSampleFile, formatFound, sampleDataFound);
                 }
+                if (!dataFound)
+                    wav.LocateAudioWithoutDataHeader(source, fmtChunkOffset);
                 // Audio that a 32-bit header cannot state goes into an RF64 file; until the copy
                 // is done its header claims all the audio there is, so an interrupted file still plays.
                 const std::uint64_t most = MostAudioToCopy(source.GetLength(), wav.m_qwDataOffset, wav.m_dwDataSize);

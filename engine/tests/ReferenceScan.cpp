@@ -35,6 +35,7 @@ void ReferenceScanChunks(CWAVFile5& wav, CFileEx& reader, bool lookForData, bool
                 std::uint32_t chunkSize;
                 std::memcpy(&chunkSize, header + 4, 4);
                 formatFound = true;
+                wav.m_qwFmtChunkOffset = p;
                 wav.m_fmt = PCMFormatFromBytes(record);
                 wav.m_fmt.wFormatTag = OutputFormatTag(wav.m_fmt, reader, p + 24, chunkSize >= 40, true);
                 step = 24;

@@ -17,25 +17,11 @@ namespace {
 const Bytes kAudio = ToneAudio(10000);
 const Bytes kCanonical = CanonicalWav(PcmRecord(), kAudio);
 
-Bytes Damaged(Bytes bytes, std::size_t at, const Bytes& with)
-{
-    std::copy(with.begin(), with.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
-    return bytes;
-}
-
 Bytes WithDataSize(std::uint32_t size)
 {
     Bytes b = kCanonical;
     PutLE32(b, 40, size);
     return b;
-}
-
-// The fmt chunk of a WAVE_FORMAT_EXTENSIBLE file, with the sub-format's tag in its GUID.
-Bytes ExtensibleFmt(std::uint16_t subFormat, std::uint16_t channels, std::uint16_t bits)
-{
-    const Bytes guidTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-    return Concat({FormatRecord(0xFFFE, channels, 48000, bits), {22, 0, static_cast<std::uint8_t>(bits), 0},
-                   LE32(channels == 2 ? 3 : 4), {static_cast<std::uint8_t>(subFormat), 0}, guidTail});
 }
 
 struct DamageCase {
@@ -71,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"DataBeforeFmt", [] { return RiffWave(Concat({Chunk("data", kAudio), Chunk("fmt ", PcmRecord())})); }, kCanonical},
         DamageCase{"NoFormatFallsBackToDefaults", [] { return kNoFormat; }, CanonicalWav(kMonoRecord, kAudio),
                    RepairOptions{0x0409, "", 1, 22050, 8}},
-        DamageCase{"NoDataHeaderCopiesTheWholeSource", [] { return Damaged(kCanonical, 36, Bytes(4, 0)); },
-                   CanonicalWav(PcmRecord(), Damaged(kCanonical, 36, Bytes(4, 0)))},
+        // The chunk chain from "fmt " breaks where the "data" id was: the audio starts 8 bytes later.
+        DamageCase{"DataIdDamagedLeavesTheHeaderOutOfTheAudio", [] { return Damaged(kCanonical, 36, Bytes(4, 0)); }, kCanonical},
         DamageCase{"DataSizeBeyondTheEnd", [] { return WithDataSize(1000000); }, kCanonical},
         DamageCase{"DataSizeShorterThanTheAudio", [] { return WithDataSize(6000); },
                    CanonicalWav(PcmRecord(), Bytes(kAudio.begin(), kAudio.begin() + 6000))},
@@ -92,7 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return RiffWave(Concat({Chunk("fmt ", FormatRecord(0xFFFE, 2, 48000, 16)), Chunk("data", kAudio)})); },
                    CanonicalWav(FormatRecord(1, 2, 48000, 16), kAudio)},
         DamageCase{"SevenByteFileIsTakenAsAudio", [] { return Text("0123456"); }, CanonicalWav(PcmRecord(), Text("0123456"))},
-        DamageCase{"RandomBytesAreTakenAsAudio", [] { return RandomBytes(5000, 7); }, CanonicalWav(PcmRecord(), RandomBytes(5000, 7))}),
+        DamageCase{"RandomBytesAreTakenAsAudio", [] { return RandomBytes(5000, 7); }, CanonicalWav(PcmRecord(), RandomBytes(5000, 7))},
+        // Neither ends on a frame boundary, and neither gives a reason to start anywhere but at 0.
+        DamageCase{"RandomBytesEndingMidFrameKeepTheirStart", [] { return RandomBytes(50002, 11); },
+                   CanonicalWav(PcmRecord(), RandomBytes(50002, 11))},
+        DamageCase{"SilenceKeepsItsStart", [] { return Bytes(100002, 0); }, CanonicalWav(PcmRecord(), Bytes(100002, 0))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using Repair_ = EngineTest;

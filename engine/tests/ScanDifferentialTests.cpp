@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "CCommunicator.h"
@@ -19,13 +20,15 @@ struct Findings {
     Bytes format;
     std::uint64_t dataOffset = 0;
     std::uint32_t dataSize = 0;
+    std::optional<std::uint64_t> fmtChunkOffset;
     std::vector<int> percents;
     int stopQueries = 0;
 };
 
 std::ostream& operator<<(std::ostream& os, const Findings& f)
 {
-    os << "format " << f.formatFound << " data " << f.dataFound << " at " << f.dataOffset << " size " << f.dataSize << " percents";
+    os << "format " << f.formatFound << " (fmt chunk at " << (f.fmtChunkOffset ? std::to_string(*f.fmtChunkOffset) : "none") << ") data "
+       << f.dataFound << " at " << f.dataOffset << " size " << f.dataSize << " percents";
     for (int p : f.percents)
         os << ' ' << p;
     return os;
@@ -34,7 +37,7 @@ std::ostream& operator<<(std::ostream& os, const Findings& f)
 bool operator==(const Findings& a, const Findings& b)
 {
     return a.formatFound == b.formatFound && a.dataFound == b.dataFound && a.format == b.format && a.dataOffset == b.dataOffset &&
-           a.dataSize == b.dataSize && a.percents == b.percents;
+           a.dataSize == b.dataSize && a.fmtChunkOffset == b.fmtChunkOffset && a.percents == b.percents;
 }
 
 std::int32_t Record(std::uint32_t code, void* param, void* user)
@@ -66,6 +69,7 @@ Findings Scan(Scanner scanner, const std::string& path, bool lookForData)
     f.format.assign(reinterpret_cast<const std::uint8_t*>(&wav.m_fmt), reinterpret_cast<const std::uint8_t*>(&wav.m_fmt) + 16);
     f.dataOffset = wav.m_qwDataOffset;
     f.dataSize = wav.m_dwDataSize;
+    f.fmtChunkOffset = wav.m_qwFmtChunkOffset;
     return f;
 }
 

@@ -1,6 +1,7 @@
 // Implementation of the engine test helpers.
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -116,6 +117,41 @@ Bytes ToneAudio(std::size_t count, unsigned seed)
     return audio;
 }
 
+namespace {
+
+// One sample at full scale [-1, 1) in the little-endian bytes of its format.
+void PutSample(Bytes& out, double value, std::uint16_t bits, std::uint16_t tag)
+{
+    if (tag == 3) {
+        const float f = static_cast<float>(value);
+        const auto* bytes = bits == 32 ? reinterpret_cast<const std::uint8_t*>(&f) : reinterpret_cast<const std::uint8_t*>(&value);
+        out.insert(out.end(), bytes, bytes + bits / 8);
+    } else if (bits == 8) {
+        out.push_back(static_cast<std::uint8_t>(128 + std::lround(value * 127)));
+    } else {
+        const auto v = static_cast<std::int64_t>(std::llround(value * static_cast<double>((1ll << (bits - 1)) - 1)));
+        for (int i = 0; i < bits / 8; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+}
+
+}  // namespace
+
+Bytes ToneFrames(std::size_t frames, std::uint16_t channels, std::uint16_t bits, std::uint16_t tag, double level)
+{
+    Bytes audio;
+    audio.reserve(frames * channels * bits / 8);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / 48000.0;
+        const double swell = 0.75 + 0.25 * std::sin(2 * M_PI * 0.7 * t);
+        for (std::uint16_t c = 0; c < channels; ++c) {
+            const double v = 0.6 * std::sin(2 * M_PI * (196.0 + 61.0 * c) * t) + 0.4 * std::sin(2 * M_PI * (523.0 + 37.0 * c) * t + c);
+            PutSample(audio, level * swell * v, bits, tag);
+        }
+    }
+    return audio;
+}
+
 Bytes RandomBytes(std::size_t count, unsigned seed)
 {
     std::mt19937 rng(seed);
@@ -136,6 +172,19 @@ Bytes Chunk(std::string_view id, const Bytes& body)
 Bytes RiffWave(const Bytes& chunks)
 {
     return Concat({Text("RIFF"), LE32(static_cast<std::uint32_t>(chunks.size() + 4)), Text("WAVE"), chunks});
+}
+
+Bytes ExtensibleFmt(std::uint16_t subFormat, std::uint16_t channels, std::uint16_t bits)
+{
+    const Bytes guidTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    return Concat({FormatRecord(0xFFFE, channels, 48000, bits), {22, 0, static_cast<std::uint8_t>(bits), 0},
+                   LE32(channels == 2 ? 3 : 4), {static_cast<std::uint8_t>(subFormat), 0}, guidTail});
+}
+
+Bytes Damaged(Bytes bytes, std::size_t at, const Bytes& with)
+{
+    std::copy(with.begin(), with.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    return bytes;
 }
 
 Bytes CanonicalWav(const Bytes& record, const Bytes& audio)

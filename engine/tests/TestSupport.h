@@ -41,6 +41,9 @@ inline Bytes PcmRecord(std::uint16_t channels = 2, std::uint32_t rate = 44100, s
 }
 // Audio that looks like audio: a sum of tones, 16-bit little-endian samples, count bytes.
 Bytes ToneAudio(std::size_t count, unsigned seed = 1);
+// The same kind of audio in any sample format: per channel a sum of two tones of its own under a slow
+// swell, peaking at `level` of full scale. Tag 1: 8-bit unsigned, 16, 24 or 32-bit signed; tag 3: 32 or 64-bit float.
+Bytes ToneFrames(std::size_t frames, std::uint16_t channels, std::uint16_t bits, std::uint16_t tag = 1, double level = 0.5);
 Bytes RandomBytes(std::size_t count, unsigned seed);
 
 void PutLE32(Bytes& bytes, std::size_t at, std::uint32_t value);
@@ -52,6 +55,10 @@ Bytes LE32(std::uint32_t value);
 Bytes Chunk(std::string_view id, const Bytes& body);
 // "RIFF" size "WAVE" followed by the chunks, sizes consistent.
 Bytes RiffWave(const Bytes& chunks);
+// The body of a WAVE_FORMAT_EXTENSIBLE fmt chunk at 48000 Hz, with the sub-format's tag in its GUID.
+Bytes ExtensibleFmt(std::uint16_t subFormat, std::uint16_t channels, std::uint16_t bits);
+// The bytes with `with` written over them from `at` on.
+Bytes Damaged(Bytes bytes, std::size_t at, const Bytes& with);
 // The canonical 44-byte header (RIFF size = data size + 36, no pad byte) followed by the audio.
 Bytes CanonicalWav(const Bytes& record, const Bytes& audio);
 

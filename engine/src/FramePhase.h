@@ -1,0 +1,21 @@
+// Where the sample frames of audio with no trustworthy start begin, told by how smoothly the audio decodes.
+#pragma once
+
+#include <cstdint>
+
+#include "PCMFormat.h"
+
+namespace kstrn {
+
+class CFileEx;
+
+// The offset in [start, start + block align) from which the audio lying in [start, end) comes out in
+// whole frames. Byte phases that split samples decode as noise, so the phase is moved only when one is
+// clearly smoother than the start's. Phases a whole sample apart decode equally smoothly and differ in
+// channel order only; when the audio is smooth enough to be audio, the one whose frames end with it at
+// `end` is taken among them, unless the start came from a chunk header (startIsFound) and no part of a
+// sample had to be corrected. Noise, silence, too little audio and formats that cannot be decoded keep
+// the start. Reads at most 2 MiB of the source.
+std::uint64_t AlignedAudioStart(CFileEx& reader, const PCMFormat& format, std::uint64_t start, std::uint64_t end, bool startIsFound);
+
+}  // namespace kstrn
