@@ -8,6 +8,13 @@ cd "$(dirname "$0")"
 
 jobs=$(nproc)
 
+# The player tests play into a real audio server with no sound card: PulseAudio's null sink.
+if ! pactl info >/dev/null 2>&1; then
+  pulseaudio -n --daemonize=yes --exit-idle-time=-1 --load=module-null-sink \
+    --load=module-native-protocol-unix 2>/dev/null || true
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+fi
+
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"

@@ -3,17 +3,21 @@
 #   install-deps.sh build   what building the programs needs
 #   install-deps.sh test    that, and what the test suites need
 #   install-deps.sh bench   that, and what the benchmarks compare against
+#   install-deps.sh screenshots   that, and a virtual X display
 set -euo pipefail
 
-build=(build-essential cmake ninja-build pkg-config libcli11-dev qt6-base-dev libicu-dev fonts-dejavu-core)
-test=(binutils libgtest-dev libgmock-dev clang libclang-rt-14-dev ffmpeg sox libsox-fmt-all sndfile-programs)
+build=(build-essential cmake ninja-build pkg-config libcli11-dev qt6-base-dev qt6-multimedia-dev libicu-dev fonts-dejavu-core)
+# ffmpeg also brings the libraries that Qt's FFmpeg media backend plays with.
+test=(binutils libgtest-dev libgmock-dev clang libclang-rt-14-dev ffmpeg sox libsox-fmt-all sndfile-programs pulseaudio pulseaudio-utils)
 bench=(ffmpeg sox time)
+screenshots=(xvfb xauth)
 
 case "${1:-test}" in
   build) packages=("${build[@]}") ;;
   test) packages=("${build[@]}" "${test[@]}") ;;
   bench) packages=("${build[@]}" "${bench[@]}") ;;
-  *) echo "usage: $0 build|test|bench" >&2; exit 2 ;;
+  screenshots) packages=("${build[@]}" "${screenshots[@]}") ;;
+  *) echo "usage: $0 build|test|bench|screenshots" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -114,6 +114,35 @@ private slots:
         QCOMPARE(GetFilterExt(QStringLiteral("Audio|*.wav;*.bwf"), 1), QStringLiteral("wav"));
     }
 
+    void formatText_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QVariantList>("args");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text and size") << "File to be repaired: '%s'; File size: %.0n bytes" << QVariantList{QStringLiteral("/a.wav"), qint64(1234567)}
+                                       << "File to be repaired: '/a.wav'; File size: 1,234,567 bytes";
+        QTest::newRow("per cent") << "%u%% completed" << QVariantList{42} << "42% completed";
+        QTest::newRow("year") << "Copyright (C) %d Kestrune." << QVariantList{2026} << "Copyright (C) 2026 Kestrune.";
+        QTest::newRow("missing argument") << "'%s' and %d" << QVariantList{QStringLiteral("x")} << "'x' and 0";
+        QTest::newRow("unknown sequence stays") << "100%x %" << QVariantList{} << "100%x %";
+    }
+    void formatText()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QVariantList, args);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(FormatText(pattern, args), text);
+    }
+
+    void qtNameFilters()
+    {
+        QCOMPARE(QtNameFilters(QStringLiteral("WAV files (*.wav)|*.wav|All files (*.*)|*.*")),
+                 (QStringList{QStringLiteral("WAV files (*.wav)"), QStringLiteral("All files (*.*)")}));
+        QCOMPARE(QtNameFilters(QStringLiteral("Audio|*.wav;*.bwf")), QStringList{QStringLiteral("Audio (*.wav *.bwf)")});
+        QCOMPARE(QtNameFilters(QStringLiteral("odd")), QStringList());
+    }
+
     void askYesNoToAll_data()
     {
         QTest::addColumn<int>("answer");

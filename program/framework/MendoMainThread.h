@@ -1,0 +1,43 @@
+// The repair job: one repair of one file on a worker thread, its reports handed to the main window.
+#pragma once
+
+#include <QString>
+#include <QThread>
+
+#include "kstrn.h"
+
+namespace mendo {
+
+class TMendoMainForm;
+
+class TMendoMainThread : public QThread {
+public:
+    // The options record is fetched from the window now, on the window's thread; a null window
+    // leaves it zero and drops the reports (stop queries are still answered).
+    TMendoMainThread(TMendoMainForm* mainForm, const QString& srcFile, const QString& dstFile);
+
+    bool IsSuccessful() const { return FSuccessful; }
+
+protected:
+    void run() override;  // Execute
+    // Runs the repair through the product's engine; the engine's result.
+    virtual int RepairFile(const QString& srcFile, const QString& dstFile, const TOptionsStruct* options) = 0;
+
+private:
+    TMendoMainForm* FMainForm;
+    QString FSrcFile;
+    QString FDstFile;
+    TOptionsStruct FOptionsStruct{};
+    bool FSuccessful = false;
+
+    friend bool HandleRepairReport(TMendoMainThread* thread, std::uint32_t code, void* param);
+};
+
+// The engine's callback: the user data points at a variable holding the job.
+std::int32_t KSTRN_CALL RepairCallback(std::uint32_t code, void* param, void* userData);
+
+// A stop query is answered from the job's interruption request; every other report goes to the
+// window synchronously. True means stop.
+bool HandleRepairReport(TMendoMainThread* thread, std::uint32_t code, void* param);
+
+}  // namespace mendo

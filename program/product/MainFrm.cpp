@@ -1,0 +1,314 @@
+// The WAV product's overrides of the main window's hooks.
+#include "MainFrm.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QStorageInfo>
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+#include "DragEdit.h"
+#include "IniReader.h"
+#include "MainThread.h"
+#include "MendoStrings.h"
+#include "MendoUtils.h"
+#include "MsgFrm.h"
+#include "RegistryStore.h"
+#include "Setting.h"
+#include "SpecLoadStr.h"
+#include "SpecStrings.h"
+
+namespace kestrune {
+namespace {
+
+using mendo::FormatText;
+
+TSetting& ProductSetting(const std::unique_ptr<mendo::TMendoSetting>& setting)
+{
+    return static_cast<TSetting&>(*setting);
+}
+
+// The extension: from the last dot that comes after the last path delimiter.
+QString Extension(const QString& path)
+{
+    const int dot = static_cast<int>(path.lastIndexOf('.'));
+    return dot > path.lastIndexOf('/') ? path.mid(dot) : QString();
+}
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : TMendoMainForm(parent)
+{
+    BuildProductOptions();
+}
+
+void TMainForm::BuildProductOptions()
+{
+    labSampleFilePrompt = new QLabel;
+    labSampleFilePrompt->setObjectName(QStringLiteral("labSampleFilePrompt"));
+    labSampleFilePrompt->setWordWrap(true);
+    txtSampleFile = new QLineEdit;
+    txtSampleFile->setObjectName(QStringLiteral("txtSampleFile"));
+    btnSampleMore = new QPushButton(QStringLiteral("..."));
+    btnSampleMore->setObjectName(QStringLiteral("btnSampleMore"));
+    labSampleFilePrompt->setBuddy(txtSampleFile);
+    auto* sampleRow = new QHBoxLayout;
+    sampleRow->addWidget(txtSampleFile, 1);
+    sampleRow->addWidget(btnSampleMore);
+
+    grbDefaultWAVParams = new QGroupBox;
+    grbDefaultWAVParams->setObjectName(QStringLiteral("grbDefaultWAVParams"));
+    auto* grid = new QGridLayout(grbDefaultWAVParams);
+    labNumChannels = new QLabel;
+    labNumChannels->setObjectName(QStringLiteral("labNumChannels"));
+    txtNumChannels = new QSpinBox;
+    txtNumChannels->setObjectName(QStringLiteral("txtNumChannels"));
+    txtNumChannels->setRange(1, 65535);
+    labSampleRate = new QLabel;
+    labSampleRate->setObjectName(QStringLiteral("labSampleRate"));
+    txtSampleRate = new QDoubleSpinBox;
+    txtSampleRate->setObjectName(QStringLiteral("txtSampleRate"));
+    txtSampleRate->setDecimals(0);
+    txtSampleRate->setRange(1, 4294967295.0);
+    labBitsPerSample = new QLabel;
+    labBitsPerSample->setObjectName(QStringLiteral("labBitsPerSample"));
+    txtBitsPerSample = new QSpinBox;
+    txtBitsPerSample->setObjectName(QStringLiteral("txtBitsPerSample"));
+    txtBitsPerSample->setRange(1, 65535);
+    // One column of labels: the three boxes start together right of the longest label.
+    const std::pair<QLabel*, QWidget*> rows[] = {{labNumChannels, txtNumChannels}, {labSampleRate, txtSampleRate}, {labBitsPerSample, txtBitsPerSample}};
+    for (int r = 0; r < 3; ++r) {
+        rows[r].first->setBuddy(rows[r].second);
+        grid->addWidget(rows[r].first, r, 0);
+        grid->addWidget(rows[r].second, r, 1);
+    }
+    grid->setColumnStretch(2, 1);
+
+    layOptions->addWidget(labSampleFilePrompt);
+    layOptions->addLayout(sampleRow);
+    layOptions->addWidget(grbDefaultWAVParams);
+    layOptions->addStretch(1);
+    connect(btnSampleMore, &QPushButton::clicked, this, &TMainForm::btnSampleMoreClick);
+}
+
+void TMainForm::btnSampleMoreClick()
+{
+    if (OpenDialog->exec() == QDialog::Accepted && !OpenDialog->selectedFiles().isEmpty())
+        txtSampleFile->setText(OpenDialog->selectedFiles().first());
+}
+
+void TMainForm::ProcessRepairMessage(std::uint32_t code, void* param, bool& handled)
+{
+    handled = true;
+    switch (code) {
+    case KSTRN_REPORT_LOG_LINE: {
+        const QString line = QString::fromUtf16(static_cast<const char16_t*>(param));
+        AppendLog(line == QLatin1String("-") ? mendo::kSeparatorLine : line);
+        break;
+    }
+    case KSTRN_REPORT_OUTPUT_PATH:
+        FTempFile = QString::fromUtf16(static_cast<const char16_t*>(param));
+        break;
+    case KSTRN_REPORT_USER_ERROR:
+        bsSkinMessage.MessageDlg(QString::fromUtf16(static_cast<const char16_t*>(param)), mendo::SkinMessageBox::Kind::Information,
+                                 mendo::SkinMessageBox::Ok);
+        break;
+    default:
+        handled = false;
+    }
+}
+
+QString TMainForm::GetDefaultDstFileName(const QString& srcFile)
+{
+    const QString ext = Extension(srcFile);
+    return srcFile.left(srcFile.size() - ext.size()) + QStringLiteral("_fixed") + ext;
+}
+
+bool TMainForm::IsValidDstFileExt(const QString& dstFile)
+{
+    const QString ext = Extension(dstFile);
+    for (const QString& accepted : QStringLiteral(".wav").split(';'))
+        if (ext.compare(accepted.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool TMainForm::HasEnoughSpaceForDst(const QString& srcFile, const QString& dstFile)
+{
+    const QStorageInfo drive(QFileInfo(QFileInfo(dstFile).absoluteFilePath()).absolutePath());
+    if (!drive.isValid())
+        return true;
+    const qint64 size = GetFileSize64(srcFile);
+    return drive.bytesAvailable() >= size + size / 100;
+}
+
+int TMainForm::DoRepair(const QString& srcFile, const QString& dstFile)
+{
+    TMainThread job(this, srcFile, dstFile);
+    WaitForJob(job);
+    if (!job.IsSuccessful())
+        return 0;
+    return PlaceRepairedFile(dstFile) ? 1 : 0;
+}
+
+bool TMainForm::PlaceRepairedFile(const QString& dstFile)
+{
+    // On the engine's filesystem a second name for its output is the copy, at no cost; elsewhere
+    // the bytes are copied. Either way the output appears by a rename, whole or not at all.
+    const QFileInfo target(dstFile);
+    const QString staging = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".kestrune-part");
+    QFile::remove(staging);
+    if (::link(QFile::encodeName(FTempFile).constData(), QFile::encodeName(staging).constData()) == 0) {
+        if (::rename(QFile::encodeName(staging).constData(), QFile::encodeName(dstFile).constData()) == 0)
+            return true;
+        QFile::remove(staging);
+    }
+    QFile repaired(FTempFile);
+    QSaveFile output(dstFile);
+    QString failure;
+    if (!repaired.open(QIODevice::ReadOnly))
+        failure = repaired.errorString();
+    else if (!output.open(QIODevice::WriteOnly))
+        failure = output.errorString();
+    while (failure.isEmpty() && !repaired.atEnd()) {
+        const QByteArray chunk = repaired.read(1 << 20);
+        if (chunk.isEmpty() && repaired.error() != QFile::NoError)
+            failure = repaired.errorString();
+        else if (output.write(chunk) != chunk.size())
+            failure = output.errorString();
+    }
+    if (failure.isEmpty() && !output.commit())
+        failure = output.errorString();
+    if (failure.isEmpty())
+        return true;
+    output.cancelWriting();  // what was written beside the output goes; an older output stays whole
+    AppendLog(dstFile + QStringLiteral(": ") + failure);
+    return false;
+}
+
+void TMainForm::BeginRepair(const QString& srcFile, const QString& dstFile)
+{
+    TMendoMainForm::BeginRepair(srcFile, dstFile);
+    FTempFile.clear();
+}
+
+void TMainForm::EndRepair()
+{
+    FTempFile.clear();
+    TMendoMainForm::EndRepair();
+}
+
+void TMainForm::GetSuccessMessage(const QString& srcFile, const QString& /*dstFile*/, QString& text)
+{
+    text = FormatText(mendo::SRepairSuccess, {QFileInfo(srcFile).fileName()});
+}
+
+std::unique_ptr<QDialog> TMainForm::CreateResultForm(const QString& text)
+{
+    return std::make_unique<TMsgForm>(this, &bsDialogSkinData, &bsSkinData, text, txtSrcFile->text(), FTempFile);
+}
+
+void TMainForm::ShowResultForm(const QString& text)
+{
+    // The engine's output is deleted after the dialog, also when the player could not open it.
+    struct RemoveTempFile {
+        TMainForm* form;
+        ~RemoveTempFile()
+        {
+            QFile::remove(form->FTempFile);
+            form->FTempFile.clear();
+        }
+    } remove{this};
+    int result = 0;
+    {
+        const std::unique_ptr<QDialog> dialog = CreateResultForm(text);
+        result = dialog->exec();
+    }
+    if (result == mendo::TMendoMsgForm::mrRetry)
+        MainTabChange(3);
+}
+
+void TMainForm::ReadLangStrings(const mendo::IniReader& reader)
+{
+    TMendoMainForm::ReadLangStrings(reader);
+    LoadSpecStrings(&reader);
+}
+
+void TMainForm::ApplyUIStrings()
+{
+    TMendoMainForm::ApplyUIStrings();
+    chkOpenFixed->setText(mendo::SOpenFixedFileOption);
+    labSampleFilePrompt->setText(SSampleFilePrompt);
+    grbDefaultWAVParams->setTitle(SDefaultWAVParamsGroupCaption);
+    labNumChannels->setText(SNumChannelsPrompt);
+    labSampleRate->setText(SSampleRatePrompt);
+    labBitsPerSample->setText(SBitsPerSamplePrompt);
+}
+
+void TMainForm::LoadOptions()
+{
+    FSetting = std::make_unique<TSetting>();
+    // A damaged value stops the load there; the window still takes what was read, then reports it.
+    std::exception_ptr failure;
+    try {
+        FSetting->LoadSetting();
+    } catch (const mendo::RegistryError&) {
+        failure = std::current_exception();
+    }
+    TMendoMainForm::LoadOptions();
+    const TSetting& s = ProductSetting(FSetting);
+    chkOpenFixed->setChecked(s.OpenFixed);
+    txtSampleFile->setText(s.SampleFile);
+    txtNumChannels->setValue(s.NumChannels);
+    txtSampleRate->setValue(static_cast<quint32>(s.SampleRate));
+    txtBitsPerSample->setValue(s.BitsPerSample);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TMainForm::SaveOptions()
+{
+    TMendoMainForm::SaveOptions();
+    TSetting& s = ProductSetting(FSetting);
+    s.OpenFixed = chkOpenFixed->isChecked();
+    s.SampleFile = txtSampleFile->text();
+    s.NumChannels = txtNumChannels->value();
+    s.SampleRate = static_cast<int>(static_cast<quint32>(std::trunc(txtSampleRate->value())));
+    s.BitsPerSample = txtBitsPerSample->value();
+    const std::unique_ptr<mendo::TMendoSetting> setting = std::move(FSetting);
+    setting->SaveSetting();
+}
+
+void TMainForm::AddSettingInfo(QStringList& lines)
+{
+    lines << QStringLiteral("Setting Information:") << mendo::CheckBoxStateLine(chkOpenFixed) << labSampleFilePrompt->text() << txtSampleFile->text()
+          << grbDefaultWAVParams->title() << labNumChannels->text() + ' ' + QString::number(txtNumChannels->value())
+          << labSampleRate->text() + ' ' + QString::number(static_cast<quint32>(std::trunc(txtSampleRate->value())))
+          << labBitsPerSample->text() + ' ' + QString::number(txtBitsPerSample->value()) << labTempDir->text() + ' ' + txtTempDir->text()
+          << labBufSize->text() + ' ' + QString::number(txtBufSize->value()) << mendo::kSeparatorLine
+          << QStringLiteral("End of Setting Information") << mendo::kSeparatorLine;
+}
+
+void TMainForm::GetRepairOptionsStruct(TOptionsStruct& options)
+{
+    options.wLangID = static_cast<std::uint16_t>(AppLang->CurLangInfo().LangID);
+    FSampleFile = txtSampleFile->text();
+    options.lpszSampleFile = reinterpret_cast<const char16_t*>(FSampleFile.utf16());
+    options.wNumChannels = static_cast<std::uint16_t>(txtNumChannels->value());
+    options.dwSampleRate = static_cast<std::uint32_t>(std::trunc(txtSampleRate->value()));
+    options.wBitsPerSample = static_cast<std::uint16_t>(txtBitsPerSample->value());
+}
+
+}  // namespace kestrune

@@ -1,0 +1,63 @@
+// The product's main window: the WAV options, the engine's reports, the output name and the result dialog.
+#pragma once
+
+#include "MendoMain.h"
+
+class QDoubleSpinBox;
+class QGroupBox;
+
+namespace kestrune {
+
+class TMainForm : public mendo::TMendoMainForm {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+
+    void GetRepairOptionsStruct(TOptionsStruct& options) override;
+    // The engine's output of the current or last repair; empty when none is known.
+    QString TempFile() const { return FTempFile; }
+
+protected:
+    void ProcessRepairMessage(std::uint32_t code, void* param, bool& handled) override;
+    QString GetDefaultDstFileName(const QString& srcFile) override;
+    bool DstIsFile() override { return true; }
+    bool IsValidDstFileExt(const QString& dstFile) override;
+    bool HasEnoughSpaceForDst(const QString& srcFile, const QString& dstFile) override;
+    int DoRepair(const QString& srcFile, const QString& dstFile) override;
+    void BeginRepair(const QString& srcFile, const QString& dstFile) override;
+    void EndRepair() override;
+    void GetSuccessMessage(const QString& srcFile, const QString& dstFile, QString& text) override;
+    std::unique_ptr<QDialog> CreateResultForm(const QString& text) override;
+    void ShowResultForm(const QString& text) override;
+    bool CanOpenFixedFile() override { return false; }
+    void AfterFormCreate() override {}
+    void AfterFormDestroy() override {}
+    void ReadLangStrings(const mendo::IniReader& reader) override;
+    void ApplyUIStrings() override;
+    void LoadOptions() override;
+    void SaveOptions() override;
+    void AddSettingInfo(QStringList& lines) override;
+
+    QLabel* labSampleFilePrompt;
+    QLineEdit* txtSampleFile;
+    QPushButton* btnSampleMore;
+    QGroupBox* grbDefaultWAVParams;
+    QLabel* labNumChannels;
+    QSpinBox* txtNumChannels;
+    QLabel* labSampleRate;
+    QDoubleSpinBox* txtSampleRate;  // reaches 4294967295, past what an int spin box holds
+    QLabel* labBitsPerSample;
+    QSpinBox* txtBitsPerSample;
+
+private:
+    void BuildProductOptions();
+    void btnSampleMoreClick();
+    // Puts a copy of the engine's output at the output path through a file beside it, renamed into
+    // place, so an existing output is never left half overwritten; false (and a log line) when that fails.
+    bool PlaceRepairedFile(const QString& dstFile);
+
+    QString FTempFile;
+    QString FSampleFile;  // keeps the characters alive that the options record points to
+};
+
+}  // namespace kestrune

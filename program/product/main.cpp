@@ -1,0 +1,53 @@
+// kestrune: the desktop program. Creates the main window, runs until it is closed, saves the settings.
+#include <QApplication>
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+
+#include "MainFrm.h"
+#include "MediaBackend.h"
+
+namespace {
+
+void PrintUsage()
+{
+    std::printf("Usage: kestrune [FILE.wav] [-O] [-E]\n"
+                "Repairs damaged WAV files.\n\n"
+                "  FILE.wav   repair this file at start, into FILE_fixed.wav\n"
+                "  -O         open the fixed file when finished (also /O)\n"
+                "  -E         end the program after that repair (also /E)\n"
+                "  --help     show this text\n"
+                "  --version  show the version\n\n"
+                "Without a display, use kestrune-cli.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--help") == 0) {
+            PrintUsage();
+            return 0;
+        }
+        if (qstrcmp(argv[i], "--version") == 0) {
+            std::printf("kestrune %s\n", KESTRUNE_VERSION);
+            return 0;
+        }
+    }
+    kestrune::ChooseMediaBackend();
+
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("kestrune"));
+    app.setApplicationVersion(QStringLiteral(KESTRUNE_VERSION));
+    QFile skin(QStringLiteral(":/skin/kestrune.qss"));
+    if (skin.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(skin.readAll()));
+
+    kestrune::TMainForm mainForm;
+    mainForm.FormCreate(app.arguments().mid(1));
+    mainForm.show();
+    app.exec();
+    mainForm.FormDestroy();
+    return 0;
+}

@@ -1,0 +1,336 @@
+// The desktop program's window driven as a user drives it, with the real engine: repairs, checks, stops, languages.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "MainFrm.h"
+#include "MendoUtils.h"
+#include "MsgFrm.h"
+#include "RegistryStore.h"
+
+using mendo::SkinMessageBox;
+using Answer = SkinMessageBox::Answer;
+
+namespace {
+
+// A canonical 16-bit stereo WAV of `seconds` of two tones, with its data size left at 0 as a
+// recorder that lost power leaves it.
+QByteArray DamagedWav(double seconds)
+{
+    const int frames = static_cast<int>(seconds * 44100);
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(2) << quint32(44100) << quint32(176400) << quint16(4) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(0);
+    for (int i = 0; i < frames; ++i) {
+        const double t = i / 44100.0;
+        const auto v = static_cast<qint16>(8000 * std::sin(2 * M_PI * 440 * t) + 4000 * std::sin(2 * M_PI * 660 * t));
+        out << v << v;
+    }
+    return wav;
+}
+
+// Runs `act` on the next modal dialog of type T once it is open.
+template <typename T>
+void OnNextDialog(std::function<void(T*)> act)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        }
+    });
+    timer->start(20);
+}
+
+}  // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<kestrune::TMainForm> m_form;
+
+    template <typename T = QWidget>
+    T* Child(const char* name) const
+    {
+        T* child = m_form->findChild<T*>(QString::fromLatin1(name));
+        if (!child)
+            qFatal("no child %s", name);
+        return child;
+    }
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    QString WriteSource(const QString& name, double seconds)
+    {
+        QFile f(Path(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(DamagedWav(seconds));
+        return f.fileName();
+    }
+    void Repair(const QString& src, const QString& dst)
+    {
+        Child<QLineEdit>("txtSrcFile")->setText(src);
+        Child<QLineEdit>("txtDstFile")->setText(dst);
+        QTest::mouseClick(Child<QPushButton>("btnRepair"), Qt::LeftButton);
+    }
+    QStringList Log() const { return m_form->LogLines(); }
+    QStringList EngineLeftovers() const
+    {
+        return QDir(Path(QStringLiteral("tmp"))).entryList({QStringLiteral("KSTRN*")}, QDir::Files);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("LANG", "en_US.UTF-8");
+        qputenv("XDG_CONFIG_HOME", Path(QStringLiteral("config")).toUtf8());
+        QDir().mkpath(Path(QStringLiteral("tmp")));
+        qputenv("TMPDIR", Path(QStringLiteral("tmp")).toUtf8());
+        // The program's folder is the repository, whose Lang/ holds the language files.
+        mendo::SetProgramFilePath(QStringLiteral(SOURCE_ROOT "/kestrune"));
+    }
+    void init()
+    {
+        QFile::remove(mendo::RegistryStore::DefaultFileName());  // each test starts as a new user
+        SkinMessageBox::SetNextAnswers({});
+        SkinMessageBox::ShownTexts().clear();
+        m_form = std::make_unique<kestrune::TMainForm>();
+        m_form->FormCreate({});
+        m_form->show();
+    }
+    void cleanup()
+    {
+        m_form->FormDestroy();
+        m_form.reset();
+    }
+
+    void damagedFileIsRepairedEndToEnd()
+    {
+        const QString src = WriteSource(QStringLiteral("take1.wav"), 2.0);
+        QVERIFY(Child<QLineEdit>("txtDstFile")->text().isEmpty());
+        Child<QLineEdit>("txtSrcFile")->setText(src);
+        QCOMPARE(Child<QLineEdit>("txtDstFile")->text(), Path(QStringLiteral("take1_fixed.wav")));
+        QString tempFile;
+        OnNextDialog<kestrune::TMsgForm>([&](kestrune::TMsgForm* dialog) {
+            tempFile = m_form->TempFile();
+            QVERIFY(QFile::exists(tempFile));
+            dialog->reject();
+        });
+        QTest::mouseClick(Child<QPushButton>("btnRepair"), Qt::LeftButton);
+
+        const QString out = Path(QStringLiteral("take1_fixed.wav"));
+        QVERIFY(QFile::exists(out));
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                                QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), out});
+        QVERIFY(probe.waitForFinished());
+        QCOMPARE(probe.readAllStandardOutput().trimmed(), QByteArray("2.000000"));
+        QCOMPARE(Child<QProgressBar>("Gauge")->value(), 100);
+        QCOMPARE(Child<QLabel>("labProgress")->text(), QStringLiteral("100% completed"));
+        const QStringList log = Log();
+        QCOMPARE(log.first(), QStringLiteral("Start repair process ..."));
+        QVERIFY(log.contains(QStringLiteral("Analyzing the source file ...")));
+        QVERIFY(log.contains(QStringLiteral("Total processed data in bytes: 352800.")));
+        QVERIFY(log.contains(QStringLiteral("Repair process completes.")));
+        QCOMPARE(log.last(), QStringLiteral("WAV file 'take1.wav' have been repaired successfully!"));
+        QVERIFY(!tempFile.isEmpty());
+        QVERIFY(!QFile::exists(tempFile));
+        QVERIFY(EngineLeftovers().isEmpty());
+        QCOMPARE(Child<QPushButton>("btnRepair")->text(), QStringLiteral("&Start Repair"));
+        QVERIFY(Child<QLineEdit>("txtSrcFile")->isEnabled());
+    }
+
+    void inputChecks_data()
+    {
+        QTest::addColumn<QString>("src");
+        QTest::addColumn<QString>("dst");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no source") << "" << "x.wav" << "Please select or input the file to be repaired!";
+        QTest::newRow("blank source") << "   " << "x.wav" << "Please select or input the file to be repaired!";
+        QTest::newRow("missing source") << "/no/such/dir/gone.wav" << "x.wav" << "'gone.wav' does not exist! Please select an existing file!";
+        QTest::newRow("no output") << "SOURCE" << "  " << "Please input the fixed file name!";
+    }
+    void inputChecks()
+    {
+        QFETCH(QString, src);
+        QFETCH(QString, dst);
+        QFETCH(QString, message);
+        const QString source = WriteSource(QStringLiteral("s.wav"), 0.1);
+        SkinMessageBox::SetNextAnswers({Answer::No});  // an earlier run that left its lines
+        Repair(source, Path(QStringLiteral("s.txt")));
+        const QStringList earlier = Log();
+        SkinMessageBox::ShownTexts().clear();
+        SkinMessageBox::SetNextAnswers({Answer::Ok});
+        Repair(src == QLatin1String("SOURCE") ? source : src, dst);
+        QCOMPARE(SkinMessageBox::ShownTexts(), QStringList{message});
+        QCOMPARE(Log(), earlier);  // the log is cleared only when a run starts
+    }
+
+    void warningTwoAnsweredNoAbortsWithItsLine()
+    {
+        const QString src = WriteSource(QStringLiteral("a.wav"), 0.2);
+        SkinMessageBox::SetNextAnswers({Answer::No});
+        Repair(src, Path(QStringLiteral("a.mp3")));
+        QCOMPARE(SkinMessageBox::ShownTexts(), QStringList{QStringLiteral("Warning 2: Extension of destination file 'a.mp3' is invalid! Still proceed?")});
+        QCOMPARE(Log().last(), QStringLiteral("Abort repairing file 'a.wav'."));
+        QCOMPARE(Log().first(), QStringLiteral("Start repair process ..."));
+        QVERIFY(!QFile::exists(Path(QStringLiteral("a.mp3"))));
+        QCOMPARE(Child<QPushButton>("btnRepair")->text(), QStringLiteral("&Start Repair"));
+        QVERIFY(Child<QPushButton>("btnDstMore")->isEnabled());
+    }
+
+    void warningFourCreatesTheMissingFoldersAndWarningOneComesBeforeOverwriting()
+    {
+        const QString src = WriteSource(QStringLiteral("b.wav"), 0.2);
+        const QString dst = Path(QStringLiteral("new/nested/b.wav"));
+        SkinMessageBox::SetNextAnswers({Answer::Yes});
+        OnNextDialog<kestrune::TMsgForm>([](kestrune::TMsgForm* d) { d->reject(); });
+        Repair(src, dst);
+        QCOMPARE(SkinMessageBox::ShownTexts().first(),
+                 QStringLiteral("Warning 4: The path '%1/' for destination file 'b.wav' does not exist. Create it?").arg(Path(QStringLiteral("new/nested"))));
+        QVERIFY(QFile::exists(dst));
+
+        SkinMessageBox::ShownTexts().clear();
+        SkinMessageBox::SetNextAnswers({Answer::No});
+        Repair(src, dst);
+        QCOMPARE(SkinMessageBox::ShownTexts(), QStringList{QStringLiteral("Warning 1: A file named 'b.wav' already exists. Overwrite it?")});
+    }
+
+    void confirmedStopEndsWithTheUserAbortLine()
+    {
+        // A long headerless source: the scan of sparse zeros keeps the engine busy for a while.
+        const QString src = Path(QStringLiteral("long.wav"));
+        QFile big(src);
+        big.open(QIODevice::WriteOnly);
+        big.resize(6ll << 30);
+        big.close();
+        QTimer::singleShot(300, this, [this] {
+            QVERIFY(Child<QLineEdit>("txtSrcFile")->isEnabled() == false);
+            SkinMessageBox::SetNextAnswers({Answer::Yes, Answer::Ok});
+            QTest::mouseClick(Child<QPushButton>("btnRepair"), Qt::LeftButton);
+        });
+        Repair(src, Path(QStringLiteral("long_fixed.wav")));
+        QCOMPARE(SkinMessageBox::ShownTexts(), (QStringList{QStringLiteral("The recovery process is still in progress. Are you sure to abort it?"),
+                                                           QStringLiteral("User aborts the repair process.")}));
+        QCOMPARE(Log().last(), QStringLiteral("User aborts the repair process."));
+        QFile::remove(src);
+        QFile::remove(Path(QStringLiteral("long_fixed.wav")));
+    }
+
+    void goToOptionsLandsOnTheOptionsTabWithTheLastSubTab()
+    {
+        QTest::mouseClick(Child<QPushButton>("btnOptionsTab"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>("btnAdvOptionsSubTab"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>("btnRepairTab"), Qt::LeftButton);
+        QVERIFY(Child("palRepairTab")->isVisible());
+        OnNextDialog<kestrune::TMsgForm>([](kestrune::TMsgForm* d) {
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnGoToOptions")), Qt::LeftButton);
+        });
+        Repair(WriteSource(QStringLiteral("c.wav"), 0.3), Path(QStringLiteral("c_fixed.wav")));
+        QCOMPARE(m_form->GetActiveMainTabIndex(), 3);
+        QCOMPARE(m_form->GetActiveSubTabIndex(), 2);
+        QVERIFY(Child("palAdvOptionsSubTab")->isVisible());
+        QVERIFY(!Child("btnFacebook")->isVisible());
+        QVERIFY(Child("btnHelp")->isVisible());
+    }
+
+    void commandLineRepairsAnAbsolutePathAndEndsWithE()
+    {
+        const QString src = WriteSource(QStringLiteral("cmd.wav"), 0.3);
+        m_form->FormDestroy();
+        m_form = std::make_unique<kestrune::TMainForm>();
+        OnNextDialog<kestrune::TMsgForm>([](kestrune::TMsgForm* d) { d->reject(); });
+        m_form->FormCreate({QStringLiteral("/O"), src, QStringLiteral("-e")});
+        QVERIFY(QFile::exists(Path(QStringLiteral("cmd_fixed.wav"))));
+        QVERIFY(Child<QCheckBox>("chkOpenFixed")->isChecked());
+        QTRY_VERIFY(!m_form->isVisible());  // the exit switch closes the window, which ends the program
+    }
+
+    void commandLineWithOnlySwitchesOrAMissingFileSaysSo()
+    {
+        m_form->FormDestroy();
+        m_form = std::make_unique<kestrune::TMainForm>();
+        SkinMessageBox::SetNextAnswers({Answer::Ok, Answer::Ok});
+        m_form->FormCreate({QStringLiteral("/E")});
+        m_form->FormDestroy();
+        m_form = std::make_unique<kestrune::TMainForm>();
+        m_form->FormCreate({QStringLiteral("/tmp/kestrune-no-such.wav")});
+        QCOMPARE(SkinMessageBox::ShownTexts(),
+                 (QStringList{QStringLiteral("Cannot open file ''!"), QStringLiteral("Cannot open file '/tmp/kestrune-no-such.wav'!")}));
+        QTest::qWait(50);
+        QVERIFY(m_form->isVisible());
+    }
+
+    // Every caption that English gives a text changes with German, and the inputs still line up.
+    void languageSwitchChangesEveryCaption()
+    {
+        const auto captions = [this] {
+            // The window's own captions, not those inside Qt's file dialogs.
+            QMap<QString, QString> texts;
+            const QRegularExpression ours(QStringLiteral("^(lab|btn|chk|grb)"));
+            for (auto* b : m_form->findChildren<QAbstractButton*>(ours))
+                texts[b->objectName()] = b->text();
+            for (auto* l : m_form->findChildren<QLabel*>(ours))
+                texts[l->objectName()] = l->text();
+            return texts;
+        };
+        const auto english = captions();
+        auto* languages = Child<QComboBox>("cmbLang");
+        languages->setCurrentIndex(languages->findText(QStringLiteral("Deutsch"), Qt::MatchStartsWith));
+        const auto german = captions();
+        static const QStringList neutral = {QStringLiteral("..."), QStringLiteral("Kestrune"), QStringLiteral("f")};
+        for (auto it = english.cbegin(); it != english.cend(); ++it) {
+            if (it.value().isEmpty() || neutral.contains(it.value()) || it.key().isEmpty() || it.key().startsWith(QStringLiteral("labVersion")) ||
+                it.key() == QStringLiteral("labHomepage") || it.key() == QStringLiteral("labSupportCenter") ||
+                it.key() == QStringLiteral("labConsumedTime") || it.key() == QStringLiteral("labBatchConsumedTime") ||
+                it.key() == QStringLiteral("labProgress") || it.key() == QStringLiteral("labBatchProgress"))
+                continue;
+            QVERIFY2(german.value(it.key()) != it.value(), qPrintable(it.key() + ": " + it.value()));
+        }
+        QCOMPARE(Child<QLabel>("labHomepage")->text(), QStringLiteral("https://www.kestrune.com/de/kestrune/"));
+        // The inputs start right of the longest label, once the layout has taken the new texts.
+        QApplication::processEvents();
+        const int srcLeft = Child("txtSrcFile")->x();
+        QVERIFY(srcLeft > Child("labSelSrcFile")->x() + Child("labSelSrcFile")->sizeHint().width());
+        QVERIFY(srcLeft > Child("labSelDstFile")->x() + Child("labSelDstFile")->sizeHint().width());
+        QCOMPARE(Child("txtDstFile")->x(), srcLeft);
+    }
+
+    void sampleRateReachesItsLargestValueAndOptionsReachTheEngine()
+    {
+        auto* rate = Child<QDoubleSpinBox>("txtSampleRate");
+        rate->setValue(4294967295.0);
+        QCOMPARE(rate->value(), 4294967295.0);
+        Child<QSpinBox>("txtNumChannels")->setValue(1);
+        Child<QLineEdit>("txtSampleFile")->setText(QStringLiteral("/rec/sample.wav"));
+        TOptionsStruct options{};
+        m_form->GetRepairOptionsStruct(options);
+        QCOMPARE(options.dwSampleRate, 4294967295u);
+        QCOMPARE(options.wNumChannels, quint16(1));
+        QCOMPARE(options.wBitsPerSample, quint16(16));
+        QCOMPARE(options.wLangID, quint16(0x0409));
+        QCOMPARE(QString::fromUtf16(options.lpszSampleFile), QStringLiteral("/rec/sample.wav"));
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "MainFormTest.moc"

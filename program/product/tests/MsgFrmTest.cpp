@@ -1,0 +1,619 @@
+// Tests of the result dialog: playback into the sound server, pause, seek, stop, repeat, volume, results, open errors, layout, links.
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "IniReader.h"
+#include "MendoLoadStr.h"
+#include "MediaBackend.h"
+#include "MsgFrm.h"
+#include "SpecLoadStr.h"
+#include "SpecStrings.h"
+
+using kestrune::TMsgForm;
+
+namespace {
+
+constexpr int kSampleRate = 44100;
+constexpr int kBytesPerFrame = 4;     // 16-bit stereo
+constexpr int kStartTimeoutMs = 5000; // the sound server takes a moment before the position moves
+constexpr int kEndTimeoutMs = 8000;
+
+// A canonical WAV (the 44-byte header) holding a 440 Hz tone, 44100 Hz 16-bit stereo.
+QByteArray ToneWav(int milliseconds)
+{
+    const auto frames = static_cast<quint32>(qint64(kSampleRate) * milliseconds / 1000);
+    const quint32 dataSize = frames * kBytesPerFrame;
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + dataSize);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(2) << quint32(kSampleRate) << quint32(kSampleRate * kBytesPerFrame)
+        << quint16(kBytesPerFrame) << quint16(16);
+    out.writeRawData("data", 4);
+    out << dataSize;
+    for (quint32 i = 0; i < frames; ++i) {
+        const auto sample = static_cast<qint16>(std::lround(8000 * std::sin(2 * std::numbers::pi * 440 * i / kSampleRate)));
+        out << sample << sample;
+    }
+    return wav;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Whether this process holds the file open.
+bool IsOpenHere(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QFileInfoList fds = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    return std::any_of(fds.begin(), fds.end(), [&](const QFileInfo& fd) { return fd.symLinkTarget() == target; });
+}
+
+template <typename T> T* Child(const QObject& form, const char* name = nullptr)
+{
+    T* found = name ? form.findChild<T*>(QLatin1String(name)) : form.findChild<T*>();
+    if (!found)
+        qFatal("the dialog has no control %s", name ? name : T::staticMetaObject.className());
+    return found;
+}
+
+// Drags the thumb to the value as the mouse does: pressed, moved, released.
+void DragTo(QSlider* slider, int value)
+{
+    slider->setSliderDown(true);
+    slider->setSliderPosition(value);
+    slider->setSliderDown(false);
+}
+
+void Click(QAbstractButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+qsizetype CountEnds(const QSignalSpy& statuses)
+{
+    return std::count_if(statuses.begin(), statuses.end(), [](const QList<QVariant>& args) {
+        return args.at(0).value<QMediaPlayer::MediaStatus>() == QMediaPlayer::EndOfMedia;
+    });
+}
+
+// The result dialog on a file, with its controls found by name.
+struct Fixture {
+    explicit Fixture(const QString& file, const QString& message = QStringLiteral("<B>Repaired.</B>"))
+        : form(nullptr, nullptr, nullptr, message, QStringLiteral("/music/source.wav"), file)
+    {
+    }
+
+    bool Show()
+    {
+        form.show();
+        return QTest::qWaitForWindowExposed(&form);
+    }
+    bool IsPlaying() const { return player->playbackState() == QMediaPlayer::PlayingState; }
+    int PlaceInForm(const QWidget* control) const { return control->mapTo(&form, QPoint(0, 0)).y(); }
+
+    TMsgForm form;
+    QMediaPlayer* player = Child<QMediaPlayer>(form);
+    QAudioOutput* output = Child<QAudioOutput>(form);
+    QLabel* labMsg = Child<QLabel>(form, "labMsg");
+    QPushButton* btnPlay = Child<QPushButton>(form, "btnPlay");
+    QPushButton* btnStop = Child<QPushButton>(form, "btnStop");
+    QCheckBox* chkRepeat = Child<QCheckBox>(form, "chkRepeat");
+    QLabel* lblTime = Child<QLabel>(form, "lblTime");
+    QSlider* trkProgress = Child<QSlider>(form, "trkProgress");
+    QLabel* labVolumePrompt = Child<QLabel>(form, "labVolumePrompt");
+    QSlider* trkVolume = Child<QSlider>(form, "trkVolume");
+    QLabel* labUseSampleFilePrompt = Child<QLabel>(form, "labUseSampleFilePrompt");
+    QPushButton* btnGoToOptions = Child<QPushButton>(form, "btnGoToOptions");
+    QPushButton* btnClose = Child<QPushButton>(form, "btnClose");
+};
+
+// Counts the windows shown while it lives.
+class ShowWatcher : public QObject {
+  public:
+    ShowWatcher() { qApp->installEventFilter(this); }
+    ~ShowWatcher() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            ++shown;
+        return false;
+    }
+};
+
+// Stands in for the desktop's handlers of links and files.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+  public:
+    UrlRecorder()
+    {
+        for (const char* scheme : kSchemes)
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+    }
+    ~UrlRecorder() override
+    {
+        for (const char* scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    QList<QUrl> opened;
+
+  public slots:
+    void open(const QUrl& url) { opened << url; }
+
+  private:
+    static constexpr const char* kSchemes[] = {"https", "file"};
+};
+
+} // namespace
+
+class MsgFrmTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_tone;      // 3 s
+    QString m_shortTone; // 0.5 s, for the end of playback
+    QString m_silent;    // a header without samples
+
+  public:
+    static void initMain()
+    {
+        kestrune::ChooseMediaBackend();
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+  private slots:
+    void initTestCase()
+    {
+        QVERIFY2(!QMediaDevices::audioOutputs().isEmpty(), "no audio output: start PulseAudio with its null sink");
+        const mendo::IniReader english(m_dir.filePath(QStringLiteral("none.ini")));
+        mendo::LoadMendoStrings(&english);
+        kestrune::LoadSpecStrings(&english);
+        m_tone = m_dir.filePath(QStringLiteral("tone.wav"));
+        m_shortTone = m_dir.filePath(QStringLiteral("short.wav"));
+        m_silent = m_dir.filePath(QStringLiteral("silent.wav"));
+        QVERIFY(WriteFile(m_tone, ToneWav(3000)));
+        QVERIFY(WriteFile(m_shortTone, ToneWav(500)));
+        QVERIFY(WriteFile(m_silent, ToneWav(0)));
+        QCOMPARE(QFileInfo(m_silent).size(), 44);
+    }
+
+    void captions_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("message") << "labMsg"
+                                 << "<B>Repaired.</B>";
+        QTest::newRow("play") << "btnPlay"
+                              << "Play (&P)";
+        QTest::newRow("stop") << "btnStop"
+                              << "Stop (&S)";
+        QTest::newRow("repeat") << "chkRepeat"
+                                << "Repeat (&R)";
+        QTest::newRow("time") << "lblTime"
+                              << "00:00:00 / 00:00:03";
+        QTest::newRow("volume") << "labVolumePrompt"
+                                << "Volume: 100%";
+        QTest::newRow("hint") << "labUseSampleFilePrompt" << kestrune::SUseSampleFilePrompt;
+        QTest::newRow("options") << "btnGoToOptions"
+                                 << "Go to \"Options\" tab";
+        QTest::newRow("close") << "btnClose"
+                               << "&Close";
+    }
+    void captions()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        Fixture fx(m_tone);
+        QCOMPARE(Child<QWidget>(fx.form, control.toLatin1().constData())->property("text").toString(), text);
+    }
+
+    // Alone, the framework's dialog is titled "Information", leaves the message to its heirs and puts Close under the message.
+    void frameworkDialogAlone()
+    {
+        mendo::TMendoMsgForm form(nullptr, nullptr, nullptr, QStringLiteral("<B>Not shown.</B>"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Information"));
+        const auto* labMsg = Child<QLabel>(form, "labMsg");
+        const auto* btnClose = Child<QPushButton>(form, "btnClose");
+        QCOMPARE(labMsg->text(), QString());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(btnClose->y(), labMsg->y() + labMsg->height() + 16);
+        QCOMPARE(form.size(), QSize(637, labMsg->height() + btnClose->height() + 80));
+    }
+
+    void opensStoppedAtTheStartAtFullVolume()
+    {
+        Fixture fx(m_tone);
+        QCOMPARE(fx.form.windowTitle(), QStringLiteral("Successful!"));
+        QCOMPARE(fx.player->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(fx.player->position(), 0);
+        QVERIFY(!fx.btnStop->isEnabled());
+        QVERIFY(fx.chkRepeat->isChecked());
+        QCOMPARE(fx.trkProgress->minimum(), 0);
+        QCOMPARE(fx.trkProgress->maximum(), 3000);
+        QCOMPARE(fx.trkProgress->value(), 0);
+        QCOMPARE(fx.trkVolume->minimum(), 0);
+        QCOMPARE(fx.trkVolume->maximum(), 100);
+        QCOMPARE(fx.trkVolume->value(), 100);
+        QCOMPARE(fx.output->volume(), 1.0f);
+        QCOMPARE(Child<QLabel>(fx.form, "imgIcon")->pixmap().size(), QSize(32, 32));
+    }
+
+    void playMovesThePosition()
+    {
+        Fixture fx(m_tone);
+        QVERIFY(fx.Show());
+        Click(fx.btnPlay);
+        QTRY_VERIFY_WITH_TIMEOUT(fx.trkProgress->value() > 300, kStartTimeoutMs);
+        QVERIFY(fx.IsPlaying());
+        QCOMPARE(fx.btnPlay->text(), QStringLiteral("Pause (&P)"));
+        QVERIFY(fx.btnStop->isEnabled());
+        QVERIFY(fx.lblTime->text().endsWith(QStringLiteral(" / 00:00:03")));
+    }
+
+    // The timer moves the thumb with its signals held back, so nothing that listens to it seeks.
+    void followingThePlayerSendsNoChange()
+    {
+        Fixture fx(m_tone);
+        QVERIFY(fx.Show());
+        QSignalSpy changes(fx.trkProgress, &QSlider::valueChanged);
+        Click(fx.btnPlay);
+        QTRY_VERIFY_WITH_TIMEOUT(fx.trkProgress->value() > 500, kStartTimeoutMs);
+        QCOMPARE(changes.count(), 0);
+    }
+
+    void pauseHoldsThePosition()
+    {
+        Fixture fx(m_tone);
+        QVERIFY(fx.Show());
+        Click(fx.btnPlay);
+        QTRY_VERIFY_WITH_TIMEOUT(fx.player->position() > 300, kStartTimeoutMs);
+        Click(fx.btnPlay);
+        QCOMPARE(fx.player->playbackState(), QMediaPlayer::PausedState);
+        QTRY_COMPARE(fx.btnPlay->text(), QStringLiteral("Play (&P)"));
+        QVERIFY(!fx.btnStop->isEnabled());
+        const qint64 held = fx.player->position();
+        QTest::qWait(500);
+        QCOMPARE(fx.player->position(), held);
+        QCOMPARE(fx.trkProgress->value(), held);
+    }
+
+    void seekWithoutPlaying_data()
+    {
+        QTest::addColumn<bool>("pauseFirst");
+        QTest::newRow("paused") << true;
+        QTest::newRow("stopped") << false;
+    }
+    void seekWithoutPlaying()
+    {
+        QFETCH(bool, pauseFirst);
+        Fixture fx(m_tone);
+        QVERIFY(fx.Show());
+        if (pauseFirst) {
+            Click(fx.btnPlay);
+            QTRY_VERIFY_WITH_TIMEOUT(fx.player->position() > 300, kStartTimeoutMs);
+            Click(fx.btnPlay);
+        }
+        const QMediaPlayer::PlaybackState before = fx.player->playbackState();
+        DragTo(fx.trkProgress, 2000);
+        QTRY_COMPARE(fx.player->position(), 2000);
+        QTest::qWait(500);
+        QCOMPARE(fx.player->playbackState(), before);
+        QCOMPARE(fx.player->position(), 2000);
+        QCOMPARE(fx.trkProgress->value(), 2000);
+        QCOMPARE(fx.lblTime->text(), QStringLiteral("00:00:02 / 00:00:03"));
+    }
+
+    void seekWhilePlayingPlaysOnFromThere()
+    {
+        Fixture fx(m_tone);
+        QVERIFY(fx.Show());
+        Click(fx.btnPlay);
+        QTRY_VERIFY_WITH_TIMEOUT(fx.player->position() > 300, kStartTimeoutMs);
+        QVERIFY(fx.player->position() < 1500);
+        DragTo(fx.trkProgress, 2000);
+        QVERIFY(fx.IsPlaying());
+        QVERIFY(fx.player->position() >= 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(fx.trkProgress->value() > 2200, kStartTimeoutMs);
+        QVERIFY(fx.IsPlaying());
+    }
+
+    void stopReturnsToTheStart()
+    {
+        Fixture fx(m_tone);
+        QVERIFY(fx.Show());
+        Click(fx.btnPlay);
+        QTRY_VERIFY_WITH_TIMEOUT(fx.trkProgress->value() > 300, kStartTimeoutMs);
+        QTRY_VERIFY(fx.btnStop->isEnabled());
+        Click(fx.btnStop);
+        QCOMPARE(fx.player->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(fx.player->position(), 0);
+        QTRY_COMPARE(fx.trkProgress->value(), 0);
+        QTRY_VERIFY(!fx.btnStop->isEnabled());
+        QCOMPARE(fx.btnPlay->text(), QStringLiteral("Play (&P)"));
+        QCOMPARE(fx.lblTime->text(), QStringLiteral("00:00:00 / 00:00:03"));
+    }
+
+    void volume_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<float>("level");
+        QTest::newRow("silent") << int(Qt::Key_Home) << "Volume: 0%" << 0.0f;
+        QTest::newRow("a page down") << int(Qt::Key_PageDown) << "Volume: 90%" << 0.9f;
+        QTest::newRow("a step down") << int(Qt::Key_Left) << "Volume: 99%" << 0.99f;
+    }
+    void volume()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, label);
+        QFETCH(float, level);
+        Fixture fx(m_tone);
+        QVERIFY(fx.Show());
+        QTest::keyClick(fx.trkVolume, Qt::Key(key));
+        QCOMPARE(fx.labVolumePrompt->text(), label);
+        QCOMPARE(fx.output->volume(), level);
+    }
+
+    void repeatPlaysAgainAfterTheEnd()
+    {
+        Fixture fx(m_shortTone);
+        QVERIFY(fx.Show());
+        QSignalSpy statuses(fx.player, &QMediaPlayer::mediaStatusChanged);
+        Click(fx.btnPlay);
+        QTRY_VERIFY_WITH_TIMEOUT(CountEnds(statuses) >= 2, 2 * kEndTimeoutMs);
+    }
+
+    void withoutRepeatPlaybackStopsAtTheEnd()
+    {
+        Fixture fx(m_shortTone);
+        QVERIFY(fx.Show());
+        Click(fx.chkRepeat);
+        QVERIFY(!fx.chkRepeat->isChecked());
+        QSignalSpy statuses(fx.player, &QMediaPlayer::mediaStatusChanged);
+        Click(fx.btnPlay);
+        QTRY_COMPARE_WITH_TIMEOUT(CountEnds(statuses), 1, kEndTimeoutMs);
+        QTest::qWait(1000);
+        QCOMPARE(CountEnds(statuses), 1);
+        QCOMPARE(fx.player->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(fx.btnPlay->text(), QStringLiteral("Play (&P)"));
+        QCOMPARE(fx.trkProgress->value(), fx.trkProgress->maximum());
+    }
+
+    void playAtTheEndStartsAgain_data()
+    {
+        QTest::addColumn<bool>("playToTheEnd");
+        QTest::newRow("after playing to the end") << true;
+        QTest::newRow("thumb moved to the end") << false;
+    }
+    void playAtTheEndStartsAgain()
+    {
+        QFETCH(bool, playToTheEnd);
+        Fixture fx(m_shortTone);
+        QVERIFY(fx.Show());
+        Click(fx.chkRepeat);
+        if (playToTheEnd) {
+            Click(fx.btnPlay);
+            QTRY_COMPARE_WITH_TIMEOUT(fx.player->mediaStatus(), QMediaPlayer::EndOfMedia, kEndTimeoutMs);
+        } else {
+            DragTo(fx.trkProgress, fx.trkProgress->maximum());
+            QTRY_COMPARE(fx.player->position(), 500);
+        }
+        Click(fx.btnPlay);
+        QVERIFY(fx.IsPlaying());
+        QVERIFY(fx.player->position() < 250);
+    }
+
+    void emptyAudioShowsZeroLength()
+    {
+        Fixture fx(m_silent);
+        QVERIFY(fx.Show());
+        QCOMPARE(fx.trkProgress->maximum(), 0);
+        QTRY_COMPARE(fx.lblTime->text(), QStringLiteral("00:00:00 / 00:00:00"));
+    }
+
+    // Nothing plays, so there is nothing to repeat; repeating would end again at once, over and over.
+    void emptyAudioIsNotRepeated()
+    {
+        Fixture fx(m_silent);
+        QVERIFY(fx.Show());
+        QVERIFY(fx.chkRepeat->isChecked());
+        QSignalSpy statuses(fx.player, &QMediaPlayer::mediaStatusChanged);
+        Click(fx.btnPlay);
+        QTRY_COMPARE_WITH_TIMEOUT(CountEnds(statuses), 1, kEndTimeoutMs);
+        QTest::qWait(500);
+        QCOMPARE(CountEnds(statuses), 1);
+    }
+
+    void results_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Go to Options") << "btnGoToOptions" << TMsgForm::mrRetry;
+        QTest::newRow("Close") << "btnClose" << TMsgForm::mrCancel;
+        QTest::newRow("Escape") << QString() << TMsgForm::mrCancel;
+    }
+    void results()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, result);
+        Fixture fx(m_tone);
+        QTimer::singleShot(0, &fx.form, [&] {
+            if (button.isEmpty())
+                QTest::keyClick(&fx.form, Qt::Key_Escape);
+            else
+                Click(Child<QPushButton>(fx.form, button.toLatin1().constData()));
+        });
+        QCOMPARE(fx.form.exec(), result);
+        QVERIFY(!fx.form.isVisible());
+    }
+
+    void unplayableFileRaises_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing") << "missing.wav" << false << QByteArray();
+        QTest::newRow("empty") << "empty.wav" << true << QByteArray();
+        QTest::newRow("text") << "notes.wav" << true << QByteArray("This is not audio, only a note about a recording.\n").repeated(40);
+    }
+    void unplayableFileRaises()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        QFETCH(QByteArray, content);
+        const QString path = m_dir.filePath(name);
+        if (exists)
+            QVERIFY(WriteFile(path, content));
+        ShowWatcher windows;
+        QString message;
+        try {
+            const TMsgForm form(nullptr, nullptr, nullptr, QStringLiteral("<B>Repaired.</B>"), QString(), path);
+            QFAIL("the dialog was created");
+        } catch (const kestrune::MediaOpenError& error) {
+            message = QString::fromUtf8(error.what());
+        }
+        QVERIFY(!message.isEmpty());
+        QCOMPARE(windows.shown, 0);
+    }
+
+    void formatPlayTime_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "00:00:00";
+        QTest::newRow("under a second") << qint64(999) << "00:00:00";
+        QTest::newRow("a minute and a second") << qint64(61000) << "00:01:01";
+        QTest::newRow("just under an hour") << qint64(3599999) << "00:59:59";
+        QTest::newRow("an hour") << qint64(3600000) << "01:00:00";
+        QTest::newRow("a hundred hours") << qint64(360000000) << "100:00:00";
+    }
+    void formatPlayTime()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(QString, text);
+        QCOMPARE(TMsgForm::FormatPlayTime(ms), text);
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("short message") << "<B>Repaired.</B>";
+        QTest::newRow("long message") << QStringLiteral("WAV file '/music/a recording.wav' have been repaired successfully! ").repeated(12);
+    }
+    // Nothing overlaps or falls outside; Close sits 50 pixels under the hint and 60 above the bottom.
+    void layout()
+    {
+        QFETCH(QString, message);
+        Fixture fx(m_tone, message);
+        QVERIFY(fx.Show());
+        QCOMPARE(fx.form.width(), 637);
+        QVERIFY(fx.labMsg->height() >= fx.labMsg->heightForWidth(fx.labMsg->width()));
+        QVERIFY(fx.PlaceInForm(fx.labMsg) + fx.labMsg->height() < fx.PlaceInForm(fx.btnPlay));
+        QVERIFY(fx.PlaceInForm(fx.btnPlay) >= 102);
+        const int hintBottom = fx.PlaceInForm(fx.labUseSampleFilePrompt) + fx.labUseSampleFilePrompt->height();
+        QCOMPARE(fx.PlaceInForm(fx.btnClose), hintBottom + 50);
+        QCOMPARE(fx.form.height(), fx.PlaceInForm(fx.btnClose) + fx.btnClose->height() + 60);
+        for (const QWidget* control : fx.form.findChildren<QWidget*>()) {
+            const QRect place(control->mapTo(&fx.form, QPoint(0, 0)), control->size());
+            QVERIFY2(fx.form.rect().contains(place), qPrintable(control->objectName()));
+        }
+    }
+
+    void links_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QUrl>("opened");
+        QTest::newRow("web address in the message") << "labMsg"
+                                                    << "https://www.kestrune.com/support" << QUrl("https://www.kestrune.com/support");
+        QTest::newRow("path in the message") << "labMsg"
+                                             << "/music/fixed take.wav" << QUrl::fromLocalFile("/music/fixed take.wav");
+        QTest::newRow("web address in the hint") << "labUseSampleFilePrompt"
+                                                 << "https://www.kestrune.com/sample" << QUrl("https://www.kestrune.com/sample");
+    }
+    void links()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, href);
+        QFETCH(QUrl, opened);
+        Fixture fx(m_tone);
+        UrlRecorder desktop;
+        emit Child<QLabel>(fx.form, label.toLatin1().constData())->linkActivated(href);
+        QCOMPARE(desktop.opened, QList<QUrl>{opened});
+    }
+
+    void helpKeyOpensTheHelpFile()
+    {
+        const QString helpFile = QStringLiteral("/opt/kestrune/Help/kestrune_ENU.html");
+        qApp->setProperty("helpFile", helpFile);
+        Fixture fx(m_tone);
+        UrlRecorder desktop;
+        QVERIFY(fx.Show());
+        fx.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fx.form));
+        QTest::keyClick(&fx.form, Qt::Key_F1);
+        qApp->setProperty("helpFile", QVariant());
+        QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(helpFile)});
+    }
+
+    void formSkinStylesTheDialog_data()
+    {
+        QTest::addColumn<QString>("formSkin");
+        QTest::addColumn<QString>("ctrlSkin");
+        QTest::addColumn<QString>("styleSheet");
+        QTest::newRow("form skin") << "QDialog { color: navy; }"
+                                   << "QPushButton { color: red; }"
+                                   << "QDialog { color: navy; }";
+        QTest::newRow("control skin only") << ""
+                                           << "QPushButton { color: red; }"
+                                           << "";
+    }
+    void formSkinStylesTheDialog()
+    {
+        QFETCH(QString, formSkin);
+        QFETCH(QString, ctrlSkin);
+        QFETCH(QString, styleSheet);
+        const mendo::SkinData form{formSkin, {}, -1, nullptr};
+        const mendo::SkinData ctrl{ctrlSkin, {}, -1, nullptr};
+        const TMsgForm dialog(nullptr, &form, &ctrl, QString(), QString(), m_tone);
+        QCOMPARE(dialog.styleSheet(), styleSheet);
+    }
+
+    // The caller deletes the file right after the dialog, so the player must have let go of it.
+    void destroyingTheDialogReleasesTheFile()
+    {
+        auto fx = std::make_unique<Fixture>(m_tone);
+        QVERIFY(fx->Show());
+        Click(fx->btnPlay);
+        QTRY_VERIFY_WITH_TIMEOUT(fx->player->position() > 300, kStartTimeoutMs);
+        QVERIFY(IsOpenHere(m_tone));
+        fx.reset();
+        QVERIFY(!IsOpenHere(m_tone));
+    }
+};
+
+QTEST_MAIN(MsgFrmTest)
+#include "MsgFrmTest.moc"

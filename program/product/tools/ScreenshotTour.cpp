@@ -1,0 +1,76 @@
+// Drives the real window through a repair and saves pictures of it: the Repair tab during and after a
+// repair, the result dialog and the Options tab. Run by scripts/screenshots.sh under a virtual display.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+
+#include "DialogCloser.h"
+#include "MainFrm.h"
+#include "MediaBackend.h"
+
+namespace {
+
+void Save(QWidget* widget, const QString& file)
+{
+    widget->grab().save(file);
+    std::printf("%s\n", qPrintable(file));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: screenshot_tour OUTPUT_DIR EXAMPLE.wav LONG_SOURCE\n");
+        return 2;
+    }
+    kestrune::ChooseMediaBackend();
+    QApplication app(argc, argv);
+    QFile skin(QStringLiteral(":/skin/kestrune.qss"));
+    if (skin.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(skin.readAll()));
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString example = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+    const QString longSource = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
+    QDir().mkpath(out);
+
+    kestrune::TMainForm form;
+    form.FormCreate({});
+    form.show();
+    auto* src = form.findChild<QLineEdit*>(QStringLiteral("txtSrcFile"));
+    auto* dst = form.findChild<QLineEdit*>(QStringLiteral("txtDstFile"));
+    auto* repair = form.findChild<QPushButton*>(QStringLiteral("btnRepair"));
+
+    // During: a long source, pictured a moment into the scan, then stopped.
+    src->setText(longSource);
+    dst->setText(QDir::temp().filePath(QStringLiteral("kestrune-tour-long.wav")));
+    QTimer::singleShot(1500, [&] {
+        Save(&form, out + QStringLiteral("/repair-running.png"));
+        mendo::SkinMessageBox::SetNextAnswers({mendo::SkinMessageBox::Answer::Yes, mendo::SkinMessageBox::Answer::Ok});
+        repair->click();
+    });
+    repair->click();
+
+    // After: the example repaired, with its result dialog.
+    src->setText(example);
+    dst->setText(QDir::temp().filePath(QStringLiteral("kestrune-tour-example.wav")));
+    QFile::remove(dst->text());
+    OnResultDialog([&](kestrune::TMsgForm* dialog) {
+        QApplication::processEvents();
+        Save(dialog, out + QStringLiteral("/result-dialog.png"));
+    });
+    repair->click();
+    Save(&form, out + QStringLiteral("/repair-done.png"));
+
+    form.findChild<QPushButton*>(QStringLiteral("btnOptionsTab"))->click();
+    QApplication::processEvents();
+    Save(&form, out + QStringLiteral("/options.png"));
+    QFile::remove(dst->text());
+    form.FormDestroy();
+    return 0;
+}
