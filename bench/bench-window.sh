@@ -4,16 +4,10 @@
 #   RUNS=N (default 5); BENCH_DIR (default /tmp/kestrune-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${RUNS:-5}
-dir=${BENCH_DIR:-/tmp/kestrune-bench}
-
-./scripts/install-deps.sh bench
-./scripts/build-release.sh
+source bench/lib.sh
 bin=$PWD/build-release/bin
 bench/make-data.sh "$dir"
 out="$dir/out.wav"
-source bench/lib.sh
-
 # Half of the canonical input, with the data size a recorder leaves at 0 when it loses power.
 source="$dir/damaged-512m.wav"
 if [ ! -s "$source" ]; then

@@ -4,16 +4,10 @@
 # Each run writes a fresh output, which is removed (untimed) before the next.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${RUNS:-5}
-dir=${BENCH_DIR:-/tmp/kestrune-bench}
-
-./scripts/install-deps.sh bench
-./scripts/build-release.sh
+source bench/lib.sh
 cli=$PWD/build-release/bin/kestrune-cli
 bench/make-data.sh "$dir"
 out="$dir/out.wav"
-
-source bench/lib.sh
 
 echo "Median of $runs runs each, 1 GiB inputs in $dir; ratio = median of kestrune-cli / other, run by run."
 compare "canonical: kestrune-cli vs cp" "<= 1.5" -- "$cli" repair "$dir/canonical.wav" -o "$out" -q -- cp "$dir/canonical.wav" "$out"

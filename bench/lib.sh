@@ -1,5 +1,10 @@
-# Shared by the benchmark scripts: timing whole commands in turn and printing medians and ratios.
-# Needs $dir (a folder for scratch files) and $out (the output path every command writes).
+# Shared by the benchmark scripts: their set-up, and timing whole commands in turn with medians and ratios.
+# RUNS=N (default 5) timed runs of each command; BENCH_DIR (default /tmp/kestrune-bench) holds the inputs.
+# The commands compared write $out, which is removed (untimed) after every run.
+runs=${RUNS:-5}
+dir=${BENCH_DIR:-/tmp/kestrune-bench}
+./scripts/install-deps.sh bench
+./scripts/build-release.sh
 
 # Wall seconds and peak memory (KiB) of one run of the command, output removed afterwards.
 measure() {

@@ -1,6 +1,8 @@
 // Output naming and placement.
 #include "OutputFiles.h"
 
+#include "OutputName.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -66,16 +68,6 @@ int CopyInto(const std::string& from, int to)
 }
 
 }  // namespace
-
-std::string DefaultOutputPath(const std::string& source)
-{
-    const std::size_t slash = source.rfind('/');
-    const std::size_t dot = source.rfind('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    if (!hasExtension)
-        return source + "_fixed";
-    return source.substr(0, dot) + "_fixed" + source.substr(dot);
-}
 
 std::string OutputPathFor(const std::string& source, const std::string& output, const std::string& outputDir)
 {

@@ -6,9 +6,6 @@
 
 namespace kestrune::cli {
 
-// The source path with "_fixed" before its extension (the part from the last dot of the file name).
-std::string DefaultOutputPath(const std::string& source);
-
 // The output for a source: -o as given, else the default name, moved into --output-dir when given.
 std::string OutputPathFor(const std::string& source, const std::string& output, const std::string& outputDir);
 

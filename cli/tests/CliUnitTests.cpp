@@ -7,6 +7,7 @@
 #include "FileResult.h"
 #include "LanguageTable.h"
 #include "OutputFiles.h"
+#include "OutputName.h"
 #include "TestSupport.h"
 #include "WrittenFormat.h"
 
@@ -25,7 +26,7 @@ class DefaultOutputName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(DefaultOutputName, PutsFixedBeforeTheExtension)
 {
-    EXPECT_EQ(DefaultOutputPath(GetParam().source), GetParam().output);
+    EXPECT_EQ(kestrune::DefaultOutputPath(GetParam().source), GetParam().output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, DefaultOutputName,

@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTreeWidget>
+#include <array>
 
 #include "DragEdit.h"
 #include "LogView.h"
@@ -35,6 +36,25 @@ QPushButton* TabButton(const char* name, QButtonGroup* group, int tag)
     button->setFocusPolicy(Qt::StrongFocus);
     group->addButton(button, tag);
     return button;
+}
+
+// The progress block of a workflow: the percentage, the gauge and the elapsed time, named as given.
+QGridLayout* ProgressPanel(const std::array<const char*, 4>& names, QLabel*& percent, QProgressBar*& gauge, QLabel*& timePrompt,
+                           QLabel*& time)
+{
+    auto* grid = new QGridLayout;
+    percent = Named(new QLabel, names[0]);
+    gauge = Named(new QProgressBar, names[1]);
+    gauge->setRange(0, 100);
+    gauge->setTextVisible(false);
+    timePrompt = Named(new QLabel, names[2]);
+    time = Named(new QLabel, names[3]);
+    grid->addWidget(percent, 0, 0, 1, 2);
+    grid->addWidget(gauge, 1, 0, 1, 2);
+    grid->addWidget(timePrompt, 2, 0);
+    grid->addWidget(time, 2, 1);
+    grid->setColumnStretch(1, 1);
+    return grid;
 }
 
 TMendoPanel* Page(const char* name)
@@ -131,18 +151,8 @@ QWidget* TMendoMainForm::BuildRepairPage()
     page->addLayout(files);
 
     palProgress = Named(new QWidget, "palProgress");
-    auto* progress = new QGridLayout(palProgress);
-    labProgress = Named(new QLabel, "labProgress");
-    Gauge = Named(new QProgressBar, "Gauge");
-    Gauge->setRange(0, 100);
-    Gauge->setTextVisible(false);
-    labConsumedTimePrompt = Named(new QLabel, "labConsumedTimePrompt");
-    labConsumedTime = Named(new QLabel, "labConsumedTime");
-    progress->addWidget(labProgress, 0, 0, 1, 2);
-    progress->addWidget(Gauge, 1, 0, 1, 2);
-    progress->addWidget(labConsumedTimePrompt, 2, 0);
-    progress->addWidget(labConsumedTime, 2, 1);
-    progress->setColumnStretch(1, 1);
+    palProgress->setLayout(ProgressPanel({"labProgress", "Gauge", "labConsumedTimePrompt", "labConsumedTime"}, labProgress, Gauge,
+                                         labConsumedTimePrompt, labConsumedTime));
     page->addWidget(palProgress);
 
     labRepairLogPrompt = Named(new QLabel, "labRepairLogPrompt");
@@ -167,19 +177,8 @@ QWidget* TMendoMainForm::BuildBatchPage()
 {
     palBatchRepairTab = Page("palBatchRepairTab");
     auto* page = new QVBoxLayout(palBatchRepairTab);
-    auto* progress = new QGridLayout;
-    labBatchProgress = Named(new QLabel, "labBatchProgress");
-    BatchGauge = Named(new QProgressBar, "BatchGauge");
-    BatchGauge->setRange(0, 100);
-    BatchGauge->setTextVisible(false);
-    labBatchConsumedTimePrompt = Named(new QLabel, "labBatchConsumedTimePrompt");
-    labBatchConsumedTime = Named(new QLabel, "labBatchConsumedTime");
-    progress->addWidget(labBatchProgress, 0, 0, 1, 2);
-    progress->addWidget(BatchGauge, 1, 0, 1, 2);
-    progress->addWidget(labBatchConsumedTimePrompt, 2, 0);
-    progress->addWidget(labBatchConsumedTime, 2, 1);
-    progress->setColumnStretch(1, 1);
-    page->addLayout(progress);
+    page->addLayout(ProgressPanel({"labBatchProgress", "BatchGauge", "labBatchConsumedTimePrompt", "labBatchConsumedTime"},
+                                  labBatchProgress, BatchGauge, labBatchConsumedTimePrompt, labBatchConsumedTime));
     labBatchFileListPrompt = Named(new QLabel, "labBatchFileListPrompt");
     FileList = Named(new QTreeWidget, "FileList");
     FileList->setRootIsDecorated(false);

@@ -25,6 +25,7 @@
 #include "MendoStrings.h"
 #include "MendoUtils.h"
 #include "MsgFrm.h"
+#include "OutputName.h"
 #include "RegistryStore.h"
 #include "Setting.h"
 #include "SpecLoadStr.h"
@@ -38,13 +39,6 @@ using mendo::FormatText;
 TSetting& ProductSetting(const std::unique_ptr<mendo::TMendoSetting>& setting)
 {
     return static_cast<TSetting&>(*setting);
-}
-
-// The extension: from the last dot that comes after the last path delimiter.
-QString Extension(const QString& path)
-{
-    const int dot = static_cast<int>(path.lastIndexOf('.'));
-    return dot > path.lastIndexOf('/') ? path.mid(dot) : QString();
 }
 
 }  // namespace
@@ -132,13 +126,12 @@ void TMainForm::ProcessRepairMessage(std::uint32_t code, void* param, bool& hand
 
 QString TMainForm::GetDefaultDstFileName(const QString& srcFile)
 {
-    const QString ext = Extension(srcFile);
-    return srcFile.left(srcFile.size() - ext.size()) + QStringLiteral("_fixed") + ext;
+    return QString::fromStdString(DefaultOutputPath(srcFile.toStdString()));
 }
 
 bool TMainForm::IsValidDstFileExt(const QString& dstFile)
 {
-    const QString ext = Extension(dstFile);
+    const QString ext = QString::fromStdString(std::string(FileExtension(dstFile.toStdString())));
     for (const QString& accepted : QStringLiteral(".wav").split(';'))
         if (ext.compare(accepted.trimmed(), Qt::CaseInsensitive) == 0)
             return true;

@@ -215,6 +215,21 @@ private slots:
         QCOMPARE(SkinMessageBox::ShownTexts(), QStringList{QStringLiteral("Warning 1: A file named 'b.wav' already exists. Overwrite it?")});
     }
 
+    // When the repaired file cannot be put at the output path, the run fails and nothing is left half done.
+    void outputThatCannotBeWrittenFailsTheRun()
+    {
+        const QString src = WriteSource(QStringLiteral("d.wav"), 0.2);
+        const QString dst = Path(QStringLiteral("taken.wav"));
+        QDir().mkpath(dst + QStringLiteral("/inside"));  // a folder stands where the output should go
+        SkinMessageBox::SetNextAnswers({Answer::Yes, Answer::Ok});
+        Repair(src, dst);
+        QCOMPARE(SkinMessageBox::ShownTexts(), (QStringList{QStringLiteral("Warning 1: A file named 'taken.wav' already exists. Overwrite it?"),
+                                                           QStringLiteral("Fail to repair file '%1'!").arg(src)}));
+        QCOMPARE(Log().last(), QStringLiteral("Fail to repair file '%1'!").arg(src));
+        QVERIFY(QFileInfo(dst + QStringLiteral("/inside")).isDir());
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".taken*")}, QDir::Hidden | QDir::Files), QStringList());
+    }
+
     void confirmedStopEndsWithTheUserAbortLine()
     {
         // A long headerless source: the scan of sparse zeros keeps the engine busy for a while.
