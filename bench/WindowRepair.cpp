@@ -8,7 +8,7 @@
 
 #include "DialogCloser.h"
 #include "MainFrm.h"
-#include "MediaBackend.h"
+#include "AppSetup.h"
 
 namespace {
 
@@ -36,6 +36,7 @@ int main(int argc, char** argv)
     }
     kestrune::ChooseMediaBackend();
     QApplication app(argc, argv);
+    kestrune::ApplySkin(app);  // painted as users see it, so the repaints cost what they really cost
     kestrune::TMainForm form;
     form.FormCreate({});
     form.show();

@@ -94,12 +94,12 @@ void TMendoMainForm::showEvent(QShowEvent* event)
     // Attached only now, so that selecting the saved language during creation is no user's change.
     connect(cmbLang, &QComboBox::currentIndexChanged, this, &TMendoMainForm::cmbLangChange);
     AfterFormShow();
-    QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(QEvent::User + kAfterShowEvent - 0x0400)));
+    QCoreApplication::postEvent(this, new QEvent(kAfterShowEvent));
 }
 
 void TMendoMainForm::customEvent(QEvent* event)
 {
-    if (event->type() == static_cast<QEvent::Type>(QEvent::User + kAfterShowEvent - 0x0400))
+    if (event->type() == kAfterShowEvent)
         emit AfterShow();
 }
 

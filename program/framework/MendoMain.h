@@ -3,6 +3,7 @@
 
 #include <QButtonGroup>
 #include <QDateTime>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -58,7 +59,8 @@ public:
     // The lines of the repair log.
     QStringList LogLines() const;
 
-    static constexpr int kAfterShowEvent = 0x0BD0;  // WM_AFTERSHOW: work that starts once the window is on screen
+    // WM_AFTERSHOW (WM_USER + 2000): posted by the first showing, for work that starts once the window is on screen.
+    static constexpr QEvent::Type kAfterShowEvent = static_cast<QEvent::Type>(QEvent::User + 2000);
 
 signals:
     // The first showing is done; the update check hooks in here.

@@ -1,11 +1,9 @@
 // kestrune: the desktop program. Creates the main window, runs until it is closed, saves the settings.
 #include <QApplication>
-#include <QFile>
-#include <QTextStream>
 #include <cstdio>
 
 #include "MainFrm.h"
-#include "MediaBackend.h"
+#include "AppSetup.h"
 
 namespace {
 
@@ -40,9 +38,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("kestrune"));
     app.setApplicationVersion(QStringLiteral(KESTRUNE_VERSION));
-    QFile skin(QStringLiteral(":/skin/kestrune.qss"));
-    if (skin.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(skin.readAll()));
+    kestrune::ApplySkin(app);
 
     kestrune::TMainForm mainForm;
     mainForm.FormCreate(app.arguments().mid(1));

@@ -18,7 +18,7 @@
 
 #include "IniReader.h"
 #include "MendoLoadStr.h"
-#include "MediaBackend.h"
+#include "AppSetup.h"
 #include "MsgFrm.h"
 #include "SpecLoadStr.h"
 #include "SpecStrings.h"

@@ -11,7 +11,7 @@
 
 #include "DialogCloser.h"
 #include "MainFrm.h"
-#include "MediaBackend.h"
+#include "AppSetup.h"
 
 namespace {
 
@@ -31,9 +31,7 @@ int main(int argc, char** argv)
     }
     kestrune::ChooseMediaBackend();
     QApplication app(argc, argv);
-    QFile skin(QStringLiteral(":/skin/kestrune.qss"));
-    if (skin.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(skin.readAll()));
+    kestrune::ApplySkin(app);
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString example = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
     const QString longSource = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
