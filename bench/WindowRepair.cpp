@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <cstdio>
 
+#include "AppSetup.h"
 #include "DialogCloser.h"
 #include "MainFrm.h"
-#include "AppSetup.h"
 
 namespace {
 

@@ -40,7 +40,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RepairSettings& s, st
 
     CLI::App* repair = app.add_subcommand("repair", "Repair WAV files");
     repair->add_option("SRC", s.sources, "Damaged WAV files")->required();
-    auto* output = repair->add_option("-o,--output", s.output, "Output file (one source only); default: SRC with _fixed before the extension");
+    auto* output =
+        repair->add_option("-o,--output", s.output, "Output file (one source only); default: SRC with _fixed before the extension");
     auto* outputDir = repair->add_option("--output-dir", s.outputDir, "Folder for the outputs, created when missing");
     output->excludes(outputDir);
     repair->add_option("--sample", s.sampleFile, "A WAV file recorded with the same settings, for sources without a format")
@@ -66,7 +67,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RepairSettings& s, st
                 throw CLI::ValidationError("--lang", problem);
         }
         if (!s.output.empty() && s.sources.size() > 1)
-            throw CLI::ValidationError("-o", "names one output file, but " + std::to_string(s.sources.size()) + " sources were given; use --output-dir");
+            throw CLI::ValidationError("-o", "names one output file, but " + std::to_string(s.sources.size()) +
+                                                 " sources were given; use --output-dir");
     } catch (const CLI::ParseError& e) {
         // Help and version end the run successfully; everything else is a usage error.
         return app.exit(e, out, err) == 0 ? kExitAllRepaired : kExitUsage;

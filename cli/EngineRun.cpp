@@ -48,8 +48,8 @@ std::int32_t OnReport(std::uint32_t code, void* param, void* userData)
 
 }  // namespace
 
-EngineOutcome RunEngine(const std::string& source, const std::string& destination, const RepairSettings& settings,
-                        EngineObserver& observer, const std::atomic<bool>& stop)
+EngineOutcome RunEngine(const std::string& source, const std::string& destination, const RepairSettings& settings, EngineObserver& observer,
+                        const std::atomic<bool>& stop)
 {
     EngineOutcome outcome;
     CallContext ctx{observer, stop, outcome};

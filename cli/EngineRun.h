@@ -27,7 +27,7 @@ struct EngineOutcome {
 };
 
 // Runs the engine on one source bound for destination; `stop` ends the repair at the engine's next stop query.
-EngineOutcome RunEngine(const std::string& source, const std::string& destination, const RepairSettings& settings,
-                        EngineObserver& observer, const std::atomic<bool>& stop);
+EngineOutcome RunEngine(const std::string& source, const std::string& destination, const RepairSettings& settings, EngineObserver& observer,
+                        const std::atomic<bool>& stop);
 
 }  // namespace kestrune::cli

@@ -104,9 +104,9 @@ std::string JsonLine(const FileResult& r)
         const WrittenFormat& f = *r.format;
         char duration[32];
         std::snprintf(duration, sizeof duration, "%.3f", f.Seconds());
-        json += "{\"container\":" + Quote(f.rf64 ? "RF64" : "WAVE") + ",\"tag\":" + std::to_string(f.tag) + ",\"tag_name\":" + Quote(FormatTagName(f.tag)) +
-                ",\"channels\":" + std::to_string(f.channels) + ",\"rate\":" + std::to_string(f.rate) + ",\"bits\":" + std::to_string(f.bits) +
-                ",\"duration\":" + duration + "}";
+        json += "{\"container\":" + Quote(f.rf64 ? "RF64" : "WAVE") + ",\"tag\":" + std::to_string(f.tag) +
+                ",\"tag_name\":" + Quote(FormatTagName(f.tag)) + ",\"channels\":" + std::to_string(f.channels) +
+                ",\"rate\":" + std::to_string(f.rate) + ",\"bits\":" + std::to_string(f.bits) + ",\"duration\":" + duration + "}";
     } else {
         json += "null";
     }

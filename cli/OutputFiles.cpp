@@ -81,7 +81,8 @@ std::string OutputPathFor(const std::string& source, const std::string& output, 
 
 bool SameFile(const std::string& a, const std::string& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     std::error_code ignored;
@@ -96,7 +97,8 @@ std::optional<std::string> PlaceOutput(const std::string& temporary, const std::
     if (renamed != EXDEV)
         return Failure(output, renamed);
 
-    std::string staging = (std::filesystem::path(output).parent_path() / ("." + std::filesystem::path(output).filename().string() + ".XXXXXX")).string();
+    std::string staging =
+        (std::filesystem::path(output).parent_path() / ("." + std::filesystem::path(output).filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(staging.data());
     if (fd < 0)
         return Failure(output, errno);

@@ -8,10 +8,10 @@
 #define KESTRUNE_VERSION_SIGNATURE 0xFEEF04BDu
 
 typedef struct VS_FIXEDFILEINFO {
-    uint32_t dwSignature;  /* KESTRUNE_VERSION_SIGNATURE */
+    uint32_t dwSignature; /* KESTRUNE_VERSION_SIGNATURE */
     uint32_t dwStrucVersion;
-    uint32_t dwFileVersionMS;  /* major << 16 | minor */
-    uint32_t dwFileVersionLS;  /* patch << 16 | build */
+    uint32_t dwFileVersionMS; /* major << 16 | minor */
+    uint32_t dwFileVersionLS; /* patch << 16 | build */
     uint32_t dwProductVersionMS;
     uint32_t dwProductVersionLS;
     uint32_t dwFileFlagsMask;

@@ -54,7 +54,7 @@ protected:
         waitpid(pid, &status, 0);
         const Bytes out = ReadBytes(outFile), err = ReadBytes(errFile);
         return CliResult{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), std::string(out.begin(), out.end()),
-                   std::string(err.begin(), err.end())};
+                         std::string(err.begin(), err.end())};
     }
 
     // A recording whose data size was never written: the common damage.
@@ -176,10 +176,11 @@ TEST_F(CliRun, JsonGivesOneObjectPerFile)
     Damaged("a.wav");
     const CliResult run = Cli({"repair", "a.wav", "gone.wav", "--json", "--jobs", "1"});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out, "{\"source\":\"a.wav\",\"output\":\"a_fixed.wav\",\"result\":1,\"bytes_written\":176400,\"format\":{\"container\":\"WAVE\","
-                       "\"tag\":1,\"tag_name\":\"PCM\",\"channels\":2,\"rate\":44100,\"bits\":16,\"duration\":1.000},\"errors\":[]}\n"
-                       "{\"source\":\"gone.wav\",\"output\":\"gone_fixed.wav\",\"result\":0,\"bytes_written\":0,\"format\":null,"
-                       "\"errors\":[\"no such file\"]}\n");
+    EXPECT_EQ(run.out,
+              "{\"source\":\"a.wav\",\"output\":\"a_fixed.wav\",\"result\":1,\"bytes_written\":176400,\"format\":{\"container\":\"WAVE\","
+              "\"tag\":1,\"tag_name\":\"PCM\",\"channels\":2,\"rate\":44100,\"bits\":16,\"duration\":1.000},\"errors\":[]}\n"
+              "{\"source\":\"gone.wav\",\"output\":\"gone_fixed.wav\",\"result\":0,\"bytes_written\":0,\"format\":null,"
+              "\"errors\":[\"no such file\"]}\n");
 }
 
 TEST_F(CliRun, ManyJobsGiveTheSameFilesAsOne)

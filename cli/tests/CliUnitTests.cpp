@@ -111,8 +111,8 @@ TEST_P(Size, UsesDecimalUnits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, Size,
-                         ::testing::Values(SizeCase{0, "0 B"}, SizeCase{999, "999 B"}, SizeCase{1000, "1.0 kB"}, SizeCase{35400000, "35.4 MB"},
-                                           SizeCase{999960, "1.0 MB"}, SizeCase{4295032912ull, "4.3 GB"}));
+                         ::testing::Values(SizeCase{0, "0 B"}, SizeCase{999, "999 B"}, SizeCase{1000, "1.0 kB"},
+                                           SizeCase{35400000, "35.4 MB"}, SizeCase{999960, "1.0 MB"}, SizeCase{4295032912ull, "4.3 GB"}));
 
 TEST(ResultTexts, SummaryFailureAndJson)
 {
@@ -151,9 +151,9 @@ TEST(WrittenFormatReadBack, ReadsCanonicalAndRF64HeadersAndNothingElse)
     using kstrn::test::Concat;
     using kstrn::test::LE32;
     using kstrn::test::Text;
-    const Bytes rf64 = Concat({Text("RF64"), LE32(0xFFFFFFFF), Text("WAVEds64"), LE32(28), LE32(176400 + 72), LE32(0), LE32(176400), LE32(0),
-                               LE32(44100), LE32(0), LE32(0), Text("fmt "), LE32(16), kstrn::test::PcmRecord(), Text("data"),
-                               LE32(0xFFFFFFFF)});
+    const Bytes rf64 =
+        Concat({Text("RF64"), LE32(0xFFFFFFFF), Text("WAVEds64"), LE32(28), LE32(176400 + 72), LE32(0), LE32(176400), LE32(0), LE32(44100),
+                LE32(0), LE32(0), Text("fmt "), LE32(16), kstrn::test::PcmRecord(), Text("data"), LE32(0xFFFFFFFF)});
     kstrn::test::WriteBytes(dir.File("r.wav"), rf64);
     const auto big = ReadWrittenFormat(dir.File("r.wav"));
     ASSERT_TRUE(big);

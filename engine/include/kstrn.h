@@ -40,10 +40,10 @@ typedef int32_t(KSTRN_CALL* TRepairCallback)(uint32_t code, void* param, void* u
 #pragma pack(push, 1)
 /* Filled by the caller; the strings it points to stay valid for the whole engine call. */
 typedef struct TOptionsStruct {
-    uint16_t wLangID;                    /* Windows language identifier of the engine's texts */
-    const KSTRN_CHAR16* lpszTempDirStr;  /* not read; leave null */
-    const KSTRN_CHAR16* lpszSampleFile;  /* WAV made with the same recorder settings; null or empty: none */
-    uint16_t wNumChannels;               /* default format, used when neither source nor sample has one */
+    uint16_t wLangID;                   /* Windows language identifier of the engine's texts */
+    const KSTRN_CHAR16* lpszTempDirStr; /* not read; leave null */
+    const KSTRN_CHAR16* lpszSampleFile; /* WAV made with the same recorder settings; null or empty: none */
+    uint16_t wNumChannels;              /* default format, used when neither source nor sample has one */
     uint32_t dwSampleRate;
     uint16_t wBitsPerSample;
 } TOptionsStruct;
@@ -51,12 +51,12 @@ typedef struct TOptionsStruct {
 
 /* The call block: six pointer-sized slots, masked byte by byte with KSTRN_MASK_BYTE. */
 typedef struct TRepairCallBlock {
-    const KSTRN_CHAR16* lpszSrcFile;  /* NUL-terminated UTF-16 source path */
+    const KSTRN_CHAR16* lpszSrcFile; /* NUL-terminated UTF-16 source path */
     const TOptionsStruct* pOptions;
-    uintptr_t reserved;               /* always 0 */
-    const KSTRN_CHAR16* lpszDstFile;  /* the caller's output path; the engine does not use it */
-    TRepairCallback pfnCallback;      /* may be null: no reports, never stopped */
-    void* pUserData;                  /* handed back as the callback's third argument */
+    uintptr_t reserved;              /* always 0 */
+    const KSTRN_CHAR16* lpszDstFile; /* the caller's output path; the engine does not use it */
+    TRepairCallback pfnCallback;     /* may be null: no reports, never stopped */
+    void* pUserData;                 /* handed back as the callback's third argument */
 } TRepairCallBlock;
 
 /* The engine's one entry: repairs one file. Returns 1 when audio data was written, else 0. */

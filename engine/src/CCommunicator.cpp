@@ -5,9 +5,7 @@
 
 namespace kstrn {
 
-CCommunicator::CCommunicator(TRepairCallback callback, void* userData) : m_pfnCallback(callback), m_pUserData(userData)
-{
-}
+CCommunicator::CCommunicator(TRepairCallback callback, void* userData) : m_pfnCallback(callback), m_pUserData(userData) {}
 
 std::int32_t CCommunicator::Call(std::uint32_t code, void* param)
 {

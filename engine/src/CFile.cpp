@@ -146,7 +146,9 @@ void CFile::Write(const void* buffer, std::size_t count)
 void CFile::WriteSkippingZeros(const void* buffer, std::size_t count)
 {
     constexpr std::size_t kRun = 65536;
-    auto isZeroRun = [](const std::uint8_t* run, std::size_t n) { return n == kRun && run[0] == 0 && std::memcmp(run, run + 1, n - 1) == 0; };
+    auto isZeroRun = [](const std::uint8_t* run, std::size_t n) {
+        return n == kRun && run[0] == 0 && std::memcmp(run, run + 1, n - 1) == 0;
+    };
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
     while (count > 0) {
         std::size_t n = 0;  // the stretch up to the next whole run of zeros goes out in one write

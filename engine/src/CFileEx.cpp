@@ -62,7 +62,7 @@ std::size_t CFileEx::Read(void* buffer, std::size_t count)
     while (remaining > 0) {
         const ReadWindow* window = m_windowA.IsUsable() && m_windowA.Covers(m_qwPosition)   ? &m_windowA
                                    : m_windowB.IsUsable() && m_windowB.Covers(m_qwPosition) ? &m_windowB
-                                                                                             : nullptr;
+                                                                                            : nullptr;
         if (window) {
             const std::size_t skip = static_cast<std::size_t>(m_qwPosition - window->qwOffset);
             const std::size_t n = std::min<std::size_t>(remaining, window->nValid - skip);
@@ -98,7 +98,7 @@ std::size_t CFileEx::CopyDirect(CFile& output, std::size_t count)
         off_t data = ::lseek(Handle(), from, SEEK_DATA);
         if (data < 0) {
             if (errno != ENXIO || m_qwPosition >= GetLength())
-                break;  // the end, or a source that cannot tell its holes
+                break;                               // the end, or a source that cannot tell its holes
             data = static_cast<off_t>(GetLength());  // a hole up to the end
         }
         if (data > from) {
@@ -149,7 +149,8 @@ std::size_t CFileEx::ReadSectors(std::uint8_t* buffer, std::size_t count)
     }
     // A failed read leaves the OS file pointer where it was, at the start of the run that failed.
     const std::uint64_t from = m_qwPosition + delivered;
-    std::size_t piece = std::min<std::uint64_t>(count - delivered, from % m_nSectorSize ? m_nSectorSize - from % m_nSectorSize : m_nSectorSize);
+    std::size_t piece =
+        std::min<std::uint64_t>(count - delivered, from % m_nSectorSize ? m_nSectorSize - from % m_nSectorSize : m_nSectorSize);
     while (delivered < count) {
         const ssize_t got = ReadRaw(buffer + delivered, piece);
         if (got < 0) {

@@ -15,8 +15,7 @@ namespace kstrn {
 namespace {
 
 constexpr std::size_t kExtensionSize = 24;  // cbSize, valid bits, channel mask, sub-format GUID
-constexpr std::uint8_t kStandardGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                                0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr std::uint8_t kStandardGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 constexpr std::size_t kScanLookahead = 24;  // a chunk header and a format record after it
 constexpr std::size_t kScanBufferSize = 1 << 18;
 constexpr std::size_t kCopyChunkSize = 1 << 20;

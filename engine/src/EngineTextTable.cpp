@@ -6,6 +6,8 @@ namespace kstrn {
 namespace {
 
 // Rows stay in ascending language-id order; callers rely on that to search the table.
+// The formatter misjudges the width of several scripts and rewraps these rows on every run.
+// clang-format off
 constexpr EngineLanguageTexts kRows[] = {
     // Irish
     {0x003C,
@@ -1148,9 +1150,13 @@ constexpr EngineLanguageTexts kRows[] = {
          u"cijelom procesu oporavka",
      }}},
 };
+// clang-format on
 
 }  // namespace
 
-std::span<const EngineLanguageTexts> EngineLanguageTable() { return kRows; }
+std::span<const EngineLanguageTexts> EngineLanguageTable()
+{
+    return kRows;
+}
 
 }  // namespace kstrn

@@ -83,16 +83,22 @@ Decoder DecoderFor(std::uint16_t tag, unsigned bits)
 {
     if (tag == kWaveFormatPcm) {
         switch (bits) {
-        case 8: return DecodeU8;
-        case 16: return DecodeS16;
-        case 24: return DecodeS24;
-        case 32: return DecodeS32;
+        case 8:
+            return DecodeU8;
+        case 16:
+            return DecodeS16;
+        case 24:
+            return DecodeS24;
+        case 32:
+            return DecodeS32;
         }
     }
     if (tag == kWaveFormatFloat) {
         switch (bits) {
-        case 32: return DecodeF32;
-        case 64: return DecodeF64;
+        case 32:
+            return DecodeF32;
+        case 64:
+            return DecodeF64;
         }
     }
     return nullptr;

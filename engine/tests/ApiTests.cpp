@@ -70,8 +70,8 @@ TEST_F(EngineApi, StopAtTheFirstQueryLeavesABareHeaderAndResultZero)
     EXPECT_EQ(run.result, 0);
     const std::string out = OutputDir() + "/KSTRN0.WAV";
     // Scan stops at its first query, the copy at its own; the header is rewritten for 0 bytes.
-    EXPECT_EQ(run.Rendered(), (Lines{"1524:0", "1535:" + src, "1568:Analyzing the source file ...", "1575", "1575",
-                                     "1569:" + out, "1581:0", "1524:100"}));
+    EXPECT_EQ(run.Rendered(),
+              (Lines{"1524:0", "1535:" + src, "1568:Analyzing the source file ...", "1575", "1575", "1569:" + out, "1581:0", "1524:100"}));
     EXPECT_EQ(ReadBytes(out), CanonicalWav(PcmRecord(), {}));
 }
 

@@ -79,14 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"SizeEndingInTheAudio",
                   Damaged(WithDataIdZeroed({}, Concat({ToneAudio(2000), Bytes(8, 0), ToneAudio(2000)})), 40, LE32(2000)), 12, 44},
         // A printable id with a size past the end breaks the chain as well.
-        ChainCase{"PrintableIdWithASizePastTheEnd", Damaged(RiffWave(Concat({kFmt, Chunk("data", kAudio)})), 36, Text("daXa\xff\xff\xff\x0f")),
-                  12, 44},
+        ChainCase{"PrintableIdWithASizePastTheEnd",
+                  Damaged(RiffWave(Concat({kFmt, Chunk("data", kAudio)})), 36, Text("daXa\xff\xff\xff\x0f")), 12, 44},
         // Both damaged: the break is the LIST header, whose size leads to no good header.
         ChainCase{"ListIdZeroedToo", Damaged(WithDataIdZeroed(kList), 36, Bytes(4, 0)), 12, 44},
         ChainCase{"ChainInGoodOrderToTheEnd", RiffWave(Concat({kFmt, kList, Chunk("DATA", kAudio)})), 12, std::nullopt},
         // "DATA" reads as a good chunk, so the chain steps over the audio before it breaks.
-        ChainCase{"ChainThatSteppedOverTheAudio", Concat({RiffWave(Concat({kFmt, Chunk("DATA", kAudio)})), Text("id3 "), LE32(3), Text("abc")}),
-                  12, std::nullopt},
+        ChainCase{"ChainThatSteppedOverTheAudio",
+                  Concat({RiffWave(Concat({kFmt, Chunk("DATA", kAudio)})), Text("id3 "), LE32(3), Text("abc")}), 12, std::nullopt},
         ChainCase{"HeaderCutShortAtTheEnd", Concat({RiffWave(kFmt), Text("data\x10")}), 12, std::nullopt},
         ChainCase{"FmtSizeBelowARecord", Damaged(WithDataIdZeroed({}), 16, LE32(8)), 12, std::nullopt},
         ChainCase{"FmtSizeOfNoFormatChunk", Damaged(WithDataIdZeroed(Chunk("JUNK", Bytes(70000, 0)), ToneAudio(100000)), 16, LE32(70000)),

@@ -37,25 +37,20 @@ PCMFormat With(PCMFormat f, void (*change)(PCMFormat&))
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, Plausibility,
-    ::testing::Values(PlausibilityCase{"BuiltInDefault", DefaultPCMFormat(), true},
-                      PlausibilityCase{"Extensible", Record(0xFFFE, 2, 48000, 24), true},
-                      PlausibilityCase{"TagZero", Record(0, 2, 44100, 16), false},
-                      PlausibilityCase{"Channels8192", Record(1, 8192, 8000, 8), true},
-                      PlausibilityCase{"Channels8193", Record(1, 8193, 8000, 8), false},
-                      PlausibilityCase{"ChannelsZero", Record(1, 0, 44100, 16), false},
-                      PlausibilityCase{"Rate4000", Record(1, 1, 4000, 16), true},
-                      PlausibilityCase{"Rate3999", Record(1, 1, 3999, 16), false},
-                      PlausibilityCase{"Rate384000", Record(1, 2, 384000, 32), true},
-                      PlausibilityCase{"Rate384001", Record(1, 2, 384001, 32), false},
-                      PlausibilityCase{"Bits64", Record(3, 2, 44100, 64), true},
-                      PlausibilityCase{"Bits65", Record(1, 2, 44100, 65), false},
-                      PlausibilityCase{"Bits12CountAsOneByte", Record(1, 2, 44100, 12), true},
-                      PlausibilityCase{"Bits4NeverPass", Record(1, 2, 44100, 4), false},
-                      PlausibilityCase{"AvgBytesWrong", With(DefaultPCMFormat(), [](PCMFormat& f) { f.nAvgBytesPerSec += 1; }), false},
-                      PlausibilityCase{"BlockAlignWrong", With(DefaultPCMFormat(), [](PCMFormat& f) { f.nBlockAlign = 2; }), false},
-                      // 8192 channels of 8 bytes make a block align of 65536, compared modulo 65536.
-                      PlausibilityCase{"BlockAlignWrapsToZero", Record(1, 8192, 4000, 64), true},
-                      PlausibilityCase{"BlockAlignUnwrapped", With(Record(1, 8192, 4000, 64), [](PCMFormat& f) { f.nBlockAlign = 0xFFFF; }), false}),
+    ::testing::Values(
+        PlausibilityCase{"BuiltInDefault", DefaultPCMFormat(), true}, PlausibilityCase{"Extensible", Record(0xFFFE, 2, 48000, 24), true},
+        PlausibilityCase{"TagZero", Record(0, 2, 44100, 16), false}, PlausibilityCase{"Channels8192", Record(1, 8192, 8000, 8), true},
+        PlausibilityCase{"Channels8193", Record(1, 8193, 8000, 8), false}, PlausibilityCase{"ChannelsZero", Record(1, 0, 44100, 16), false},
+        PlausibilityCase{"Rate4000", Record(1, 1, 4000, 16), true}, PlausibilityCase{"Rate3999", Record(1, 1, 3999, 16), false},
+        PlausibilityCase{"Rate384000", Record(1, 2, 384000, 32), true}, PlausibilityCase{"Rate384001", Record(1, 2, 384001, 32), false},
+        PlausibilityCase{"Bits64", Record(3, 2, 44100, 64), true}, PlausibilityCase{"Bits65", Record(1, 2, 44100, 65), false},
+        PlausibilityCase{"Bits12CountAsOneByte", Record(1, 2, 44100, 12), true},
+        PlausibilityCase{"Bits4NeverPass", Record(1, 2, 44100, 4), false},
+        PlausibilityCase{"AvgBytesWrong", With(DefaultPCMFormat(), [](PCMFormat& f) { f.nAvgBytesPerSec += 1; }), false},
+        PlausibilityCase{"BlockAlignWrong", With(DefaultPCMFormat(), [](PCMFormat& f) { f.nBlockAlign = 2; }), false},
+        // 8192 channels of 8 bytes make a block align of 65536, compared modulo 65536.
+        PlausibilityCase{"BlockAlignWrapsToZero", Record(1, 8192, 4000, 64), true},
+        PlausibilityCase{"BlockAlignUnwrapped", With(Record(1, 8192, 4000, 64), [](PCMFormat& f) { f.nBlockAlign = 0xFFFF; }), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PCMFormat, DefaultIsTheSixteenBytesOfCdAudio)
@@ -145,7 +140,8 @@ TEST_P(HeaderSizes, RiffSizeIsDataSizePlus36Modulo32Bits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, HeaderSizes,
-                         ::testing::Values(SizeCase{0, 36}, SizeCase{10000, 10036}, SizeCase{0xFFFFFFFF, 35}, SizeCase{0xFFFFFFDB, 0xFFFFFFFF}));
+                         ::testing::Values(SizeCase{0, 36}, SizeCase{10000, 10036}, SizeCase{0xFFFFFFFF, 35},
+                                           SizeCase{0xFFFFFFDB, 0xFFFFFFFF}));
 
 }  // namespace
 }  // namespace kstrn::test

@@ -28,8 +28,7 @@ Bytes SixteenBitsInTwentyFour(const Bytes& audio16)
 }
 
 // Float audio converted from samples of fewer bits: the low bytes of every mantissa are zero.
-template <typename From, typename To>
-Bytes Widened(const Bytes& audio, double scale)
+template <typename From, typename To> Bytes Widened(const Bytes& audio, double scale)
 {
     Bytes wide;
     for (std::size_t i = 0; i + sizeof(From) <= audio.size(); i += sizeof(From)) {

@@ -71,8 +71,8 @@ TEST_P(HeaderlessAudio, ComesOutInWholeFramesThatPeersDecodeToTheOriginalSamples
 }
 
 const Bytes kList = Chunk("LIST", Concat({Text("INFOISFT"), LE32(78), Bytes(78, 'x')}));  // 98 bytes: a header of 142
-const Bytes kBext = Chunk("bext", Bytes(602, 0x20));                                       // as broadcast recorders write it
-const Bytes kFmt18Tail = {0, 0};                                                           // cbSize 0
+const Bytes kBext = Chunk("bext", Bytes(602, 0x20));                                      // as broadcast recorders write it
+const Bytes kFmt18Tail = {0, 0};                                                          // cbSize 0
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, HeaderlessAudio,
@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         Recording{"Pcm24StereoBextDataIdZeroed", 1, 2, 24, Concat({PcmRecord(2, kRate, 24), kFmt18Tail}), kBext, Damage::DataId},
         Recording{"Pcm24StereoBextHeaderZeroed", 1, 2, 24, Concat({PcmRecord(2, kRate, 24), kFmt18Tail}), kBext, Damage::WholeHeader},
         Recording{"Pcm24StereoHeaderZeroed", 1, 2, 24, PcmRecord(2, kRate, 24), {}, Damage::WholeHeader},
-        Recording{"Pcm24StereoBextFmtAndDataIdsZeroed", 1, 2, 24, Concat({PcmRecord(2, kRate, 24), kFmt18Tail}), kBext, Damage::FmtAndDataIds},
+        Recording{"Pcm24StereoBextFmtAndDataIdsZeroed", 1, 2, 24, Concat({PcmRecord(2, kRate, 24), kFmt18Tail}), kBext,
+                  Damage::FmtAndDataIds},
         Recording{"Pcm24SixChannelsHeaderZeroed", 1, 6, 24, ExtensibleFmt(1, 6, 24), {}, Damage::WholeHeader},
         Recording{"Pcm24SixChannelsListHeaderZeroed", 1, 6, 24, PcmRecord(6, kRate, 24), kList, Damage::WholeHeader},
         Recording{"Float32QuadDataIdZeroed", 3, 4, 32, ExtensibleFmt(3, 4, 32), kList, Damage::DataId}),

@@ -61,7 +61,8 @@ TEST(RF64Header, CarriesTheSixtyFourBitSizesInItsDs64Chunk)
     EXPECT_EQ(GetLE64(b, 28), size);
     EXPECT_EQ(GetLE64(b, 36), size / 6);  // sample frames
     EXPECT_EQ(GetLE32(b, 44), 0u);
-    EXPECT_EQ(Bytes(b.begin() + 48, b.begin() + 80), Concat({Text("fmt "), LE32(16), PcmRecord(2, 48000, 24), Text("data"), LE32(0xFFFFFFFF)}));
+    EXPECT_EQ(Bytes(b.begin() + 48, b.begin() + 80),
+              Concat({Text("fmt "), LE32(16), PcmRecord(2, 48000, 24), Text("data"), LE32(0xFFFFFFFF)}));
 }
 
 TEST_F(LargeOutput, AudioPastFourGigabytesGoesIntoAnRF64FileThatOpensWithItsFullDuration)
@@ -84,7 +85,8 @@ TEST_F(LargeOutput, AudioPastFourGigabytesGoesIntoAnRF64FileThatOpensWithItsFull
     EXPECT_EQ(Head(run.outputPath, 80 + 4096), Concat({head, ToneAudio(4096)}));
 
     // 4 GiB + 1 MiB of 16-bit stereo at 44100 Hz: 24351.33 seconds.
-    const std::string probe = CommandOutput("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 '" + run.outputPath + "'");
+    const std::string probe =
+        CommandOutput("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 '" + run.outputPath + "'");
     EXPECT_NEAR(std::stod(probe.empty() ? "0" : probe), static_cast<double>(audio) / 176400, 0.01) << probe;
     std::filesystem::remove(run.outputPath);
 }

@@ -50,11 +50,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"RiffHeaderDestroyed", [] { return Damaged(kCanonical, 0, Bytes(12, 0)); }, kCanonical},
         DamageCase{"FmtIdDamaged_RecordFoundByPlausibility", [] { return Damaged(kCanonical, 12, Text("f#t?")); }, kCanonical},
-        DamageCase{"LeadingGarbage", [] { return Concat({Text("xyz"), kCanonical}); }, kCanonical},
-        DamageCase{"ChunksBeforeData",
-                   [] { return RiffWave(Concat({Chunk("fmt ", PcmRecord()), Chunk("LIST", Text("INFOISFT\5\0\0\0Lavf\0")), Chunk("data", kAudio)})); },
+        DamageCase{"LeadingGarbage",
+                   [] {
+                       return Concat({Text("xyz"), kCanonical});
+                   },
                    kCanonical},
-        DamageCase{"DataBeforeFmt", [] { return RiffWave(Concat({Chunk("data", kAudio), Chunk("fmt ", PcmRecord())})); }, kCanonical},
+        DamageCase{
+            "ChunksBeforeData",
+            [] {
+                return RiffWave(Concat({Chunk("fmt ", PcmRecord()), Chunk("LIST", Text("INFOISFT\5\0\0\0Lavf\0")), Chunk("data", kAudio)}));
+            },
+            kCanonical},
+        DamageCase{"DataBeforeFmt",
+                   [] {
+                       return RiffWave(Concat({Chunk("data", kAudio), Chunk("fmt ", PcmRecord())}));
+                   },
+                   kCanonical},
         DamageCase{"NoFormatFallsBackToDefaults", [] { return kNoFormat; }, CanonicalWav(kMonoRecord, kAudio),
                    RepairOptions{0x0409, "", 1, 22050, 8}},
         // The chunk chain from "fmt " breaks where the "data" id was: the audio starts 8 bytes later.
@@ -66,16 +77,24 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"DataSizeZeroWithAudioBehind", [] { return WithDataSize(0); }, kCanonical},
         DamageCase{"StreamingSizesUnknown", [] { return Damaged(WithDataSize(0xFFFFFFFF), 4, LE32(0xFFFFFFFF)); }, kCanonical},
         DamageCase{"ExtensiblePcmTakesTheSubFormatTag",
-                   [] { return RiffWave(Concat({Chunk("fmt ", ExtensibleFmt(1, 2, 24)), Chunk("data", kAudio)})); },
+                   [] {
+                       return RiffWave(Concat({Chunk("fmt ", ExtensibleFmt(1, 2, 24)), Chunk("data", kAudio)}));
+                   },
                    CanonicalWav(FormatRecord(1, 2, 48000, 24), kAudio)},
         DamageCase{"ExtensibleFloatTakesTheSubFormatTag",
-                   [] { return RiffWave(Concat({Chunk("fmt ", ExtensibleFmt(3, 2, 32)), Chunk("data", kAudio)})); },
+                   [] {
+                       return RiffWave(Concat({Chunk("fmt ", ExtensibleFmt(3, 2, 32)), Chunk("data", kAudio)}));
+                   },
                    CanonicalWav(FormatRecord(3, 2, 48000, 32), kAudio)},
         DamageCase{"ExtensibleWithBareRecordTakesTheSubFormatTag",
-                   [] { return Damaged(RiffWave(Concat({Chunk("fmt ", ExtensibleFmt(3, 4, 32)), Chunk("data", kAudio)})), 12, Text("junk")); },
+                   [] {
+                       return Damaged(RiffWave(Concat({Chunk("fmt ", ExtensibleFmt(3, 4, 32)), Chunk("data", kAudio)})), 12, Text("junk"));
+                   },
                    CanonicalWav(FormatRecord(3, 4, 48000, 32), kAudio)},
         DamageCase{"ExtensibleWithoutExtensionIsPcm",
-                   [] { return RiffWave(Concat({Chunk("fmt ", FormatRecord(0xFFFE, 2, 48000, 16)), Chunk("data", kAudio)})); },
+                   [] {
+                       return RiffWave(Concat({Chunk("fmt ", FormatRecord(0xFFFE, 2, 48000, 16)), Chunk("data", kAudio)}));
+                   },
                    CanonicalWav(FormatRecord(1, 2, 48000, 16), kAudio)},
         DamageCase{"SevenByteFileIsTakenAsAudio", [] { return Text("0123456"); }, CanonicalWav(PcmRecord(), Text("0123456"))},
         DamageCase{"RandomBytesAreTakenAsAudio", [] { return RandomBytes(5000, 7); }, CanonicalWav(PcmRecord(), RandomBytes(5000, 7))},
@@ -167,8 +186,8 @@ TEST_P(PeerTools, OpenTheRepairedFile)
 {
     const RepairRun run = Repair(Source(GetParam().source));
     ASSERT_EQ(run.result, 1);
-    const std::string probe = CommandOutput("ffprobe -v error -show_entries stream=codec_name,channels,sample_rate -of default=nw=1 '" +
-                                            run.outputPath + "'");
+    const std::string probe =
+        CommandOutput("ffprobe -v error -show_entries stream=codec_name,channels,sample_rate -of default=nw=1 '" + run.outputPath + "'");
     EXPECT_NE(probe.find("codec_name=" + GetParam().codec + "\n"), std::string::npos) << probe;
     EXPECT_NE(probe.find("channels=" + std::to_string(GetParam().channels) + "\n"), std::string::npos) << probe;
     EXPECT_EQ(CommandOutput("sox --i -c '" + run.outputPath + "'"), std::to_string(GetParam().channels) + "\n");
@@ -178,10 +197,10 @@ TEST_P(PeerTools, OpenTheRepairedFile)
 INSTANTIATE_TEST_SUITE_P(
     Engine, PeerTools,
     ::testing::Values(PeerCase{"Pcm16", Damaged(kCanonical, 0, Bytes(12, 0)), "pcm_s16le", 2},
-                      PeerCase{"ExtensiblePcm24", RiffWave(Concat({Chunk("fmt ", ExtensibleFmt(1, 2, 24)), Chunk("data", ToneAudio(12000))})),
-                               "pcm_s24le", 2},
-                      PeerCase{"ExtensibleFloat32", RiffWave(Concat({Chunk("fmt ", ExtensibleFmt(3, 4, 32)), Chunk("data", Bytes(16000, 0))})),
-                               "pcm_f32le", 4}),
+                      PeerCase{"ExtensiblePcm24",
+                               RiffWave(Concat({Chunk("fmt ", ExtensibleFmt(1, 2, 24)), Chunk("data", ToneAudio(12000))})), "pcm_s24le", 2},
+                      PeerCase{"ExtensibleFloat32",
+                               RiffWave(Concat({Chunk("fmt ", ExtensibleFmt(3, 4, 32)), Chunk("data", Bytes(16000, 0))})), "pcm_f32le", 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- bad input and failures -------------------------------------------------------------------
@@ -271,9 +290,10 @@ TEST_F(Repair_, SourceHeldExclusivelyByAnotherProgramIsASharingViolation)
     EXPECT_EQ(run.TextsOf(KSTRN_REPORT_LOG_ERROR),
               std::vector<std::string>{"Error 1: Cannot open the file. Encountered a sharing violation while accessing " + src + "."});
     EXPECT_EQ(run.TextsOf(KSTRN_REPORT_USER_ERROR),
-              std::vector<std::string>{"Share violation when opening the file '" + src +
-                                       "'.\nPlease close any other applications accessing the file and try again.\n"
-                                       "If this still cannot work, then please make a copy of the file, then re-repair or use the copy instead."});
+              std::vector<std::string>{
+                  "Share violation when opening the file '" + src +
+                  "'.\nPlease close any other applications accessing the file and try again.\n"
+                  "If this still cannot work, then please make a copy of the file, then re-repair or use the copy instead."});
 }
 
 TEST_F(Repair_, SourceHeldForReadingByAnotherProgramStillOpens)

@@ -127,12 +127,13 @@ TEST_F(ScanDifferential, ChunkHeadersAcrossWindowAndBufferEdges)
 TEST_F(ScanDifferential, BareRecordsAtOddOffsetsAndAcrossEdges)
 {
     const Bytes audio = ToneAudio(200000, 3);
-    for (std::size_t at : {std::size_t{1}, std::size_t{77}, std::size_t{65531}, std::size_t{65535}, std::size_t{131063}, std::size_t{199990}})
+    for (std::size_t at :
+         {std::size_t{1}, std::size_t{77}, std::size_t{65531}, std::size_t{65535}, std::size_t{131063}, std::size_t{199990}})
         ExpectSameFindings(Place(audio, at, kBareRecord), "record at " + std::to_string(at));
     ExpectSameFindings(Place(Place(Bytes(150000, 0), 70001, kBareRecord), 9, kDataHeader), "record in silence after data");
     // Records at the limits of what the plausibility test accepts.
-    for (const Bytes& record : {FormatRecord(1, 8192, 384000, 8), FormatRecord(3, 1, 4000, 64), FormatRecord(0xFFFF, 2, 384000, 64),
-                                FormatRecord(1, 1, 4000, 8)})
+    for (const Bytes& record :
+         {FormatRecord(1, 8192, 384000, 8), FormatRecord(3, 1, 4000, 64), FormatRecord(0xFFFF, 2, 384000, 64), FormatRecord(1, 1, 4000, 8)})
         ExpectSameFindings(Place(audio, 4321, record), "limit record");
 }
 
@@ -160,8 +161,8 @@ TEST_F(ScanDifferential, TinyAndOrdinarySources)
 TEST_F(ScanDifferential, RandomSourcesWithPlantedPatterns)
 {
     std::mt19937 rng(1234);
-    const std::vector<Bytes> patterns = {kFmtChunk, kDataHeader, kBareRecord, Text("fmt "), Text("data"),
-                                         FormatRecord(0xFFFE, 2, 44100, 16)};
+    const std::vector<Bytes> patterns = {kFmtChunk,    kDataHeader,  kBareRecord,
+                                         Text("fmt "), Text("data"), FormatRecord(0xFFFE, 2, 44100, 16)};
     for (int round = 0; round < 40; ++round) {
         const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 300000)(rng);
         Bytes source = round % 3 == 0 ? Bytes(size, 0) : RandomBytes(size, static_cast<unsigned>(round));

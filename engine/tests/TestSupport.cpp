@@ -177,8 +177,11 @@ Bytes RiffWave(const Bytes& chunks)
 Bytes ExtensibleFmt(std::uint16_t subFormat, std::uint16_t channels, std::uint16_t bits)
 {
     const Bytes guidTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-    return Concat({FormatRecord(0xFFFE, channels, 48000, bits), {22, 0, static_cast<std::uint8_t>(bits), 0},
-                   LE32(channels == 2 ? 3 : 4), {static_cast<std::uint8_t>(subFormat), 0}, guidTail});
+    return Concat({FormatRecord(0xFFFE, channels, 48000, bits),
+                   {22, 0, static_cast<std::uint8_t>(bits), 0},
+                   LE32(channels == 2 ? 3 : 4),
+                   {static_cast<std::uint8_t>(subFormat), 0},
+                   guidTail});
 }
 
 Bytes Damaged(Bytes bytes, std::size_t at, const Bytes& with)

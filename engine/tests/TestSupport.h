@@ -79,7 +79,7 @@ struct RepairOptions {
 struct RepairRun {
     int result = 0;
     std::vector<Report> reports;
-    std::string outputPath;    // from report 1569, empty when none came
+    std::string outputPath;     // from report 1569, empty when none came
     std::uint64_t written = 0;  // from report 1581
 
     std::vector<std::string> Rendered(bool withStopQueries = true) const;

@@ -70,8 +70,12 @@ void TAppLang::InitLangInfoArray(TLangInfoArray& langInfoArray)
 {
     langInfoArray.clear();
     for (const kestrune::LanguageRow& row : kestrune::LanguageRows()) {
-        TLangInfo info{row.langId, GetLangStr(row.langId), GetURLStr(row.langId), GetNativeLangName(row.langId),
-                       GetLocalizedLangName(row.langId), GetEngLangName(row.langId)};
+        TLangInfo info{row.langId,
+                       GetLangStr(row.langId),
+                       GetURLStr(row.langId),
+                       GetNativeLangName(row.langId),
+                       GetLocalizedLangName(row.langId),
+                       GetEngLangName(row.langId)};
         if (!info.LocalizedLangName.isEmpty() && !info.EngLangName.isEmpty())
             langInfoArray.push_back(info);
     }
@@ -165,8 +169,8 @@ void TAppLang::InitLangComboBox(QComboBox* cmbLang)
     cmbLang->clear();
     for (int i = 0; i < LangInfoArray.size(); ++i) {
         const TLangInfo& info = LangInfoArray[i];
-        const QString caption = info.NativeLangName == info.LocalizedLangName ? info.NativeLangName
-                                                                               : info.NativeLangName + '(' + info.LocalizedLangName + ')';
+        const QString caption =
+            info.NativeLangName == info.LocalizedLangName ? info.NativeLangName : info.NativeLangName + '(' + info.LocalizedLangName + ')';
         cmbLang->addItem(caption, i);
     }
 }

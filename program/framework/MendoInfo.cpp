@@ -115,9 +115,9 @@ void AddOSInfo(QStringList& lines)
 void AddDirectoryInfo(QStringList& lines)
 {
     auto line = [&lines](const char* label, const QString& folder) {
-        lines << QStringLiteral("%1: %2")
-                     .arg(QLatin1String(label),
-                          folder.isEmpty() ? QStringLiteral("Cannot get the required infomation. Error Code: %1.").arg(errno) : folder);
+        lines << QStringLiteral("%1: %2").arg(
+            QLatin1String(label),
+            folder.isEmpty() ? QStringLiteral("Cannot get the required infomation. Error Code: %1.").arg(errno) : folder);
     };
     line("Windows Directory", QFileInfo::exists(QStringLiteral("/usr")) ? QStringLiteral("/usr") : QString());
     Dl_info info{};
@@ -173,8 +173,9 @@ QString DriveTypeName(DriveType type)
 
 std::optional<DriveType> DriveTypeOfMount(const QString& fsType, const QString& device, bool removable)
 {
-    static const QStringList remote = {QStringLiteral("nfs"), QStringLiteral("nfs4"), QStringLiteral("cifs"), QStringLiteral("smb3"),
-                                       QStringLiteral("smbfs"), QStringLiteral("fuse.sshfs"), QStringLiteral("9p")};
+    static const QStringList remote = {QStringLiteral("nfs"),  QStringLiteral("nfs4"),  QStringLiteral("cifs"),
+                                       QStringLiteral("smb3"), QStringLiteral("smbfs"), QStringLiteral("fuse.sshfs"),
+                                       QStringLiteral("9p")};
     if (remote.contains(fsType))
         return DriveType::Remote;
     if (fsType == QLatin1String("tmpfs") || fsType == QLatin1String("ramfs"))

@@ -91,7 +91,8 @@ void TMendoMainForm::btnDstMoreClick()
         SaveDialog->selectNameFilter(filters[index - 1]);
     // The default extension follows the chosen file type ("*" means none).
     auto typeChange = [this] {
-        const QString ext = GetFilterExt(SSaveFilter, static_cast<int>(SaveDialog->nameFilters().indexOf(SaveDialog->selectedNameFilter())) + 1);
+        const QString ext =
+            GetFilterExt(SSaveFilter, static_cast<int>(SaveDialog->nameFilters().indexOf(SaveDialog->selectedNameFilter())) + 1);
         SaveDialog->setDefaultSuffix(ext == QLatin1String("*") ? QString() : ext);
     };
     typeChange();
@@ -182,7 +183,8 @@ void TMendoMainForm::RunSingleRepair(const QString& srcText, const QString& dstT
 bool TMendoMainForm::ConfirmOutput(const QString& dstText)
 {
     const auto yes = [this](const QString& question) {
-        return bsSkinMessage.MessageDlg(question, Kind::Confirmation, SkinMessageBox::Yes | SkinMessageBox::No) == SkinMessageBox::Answer::Yes;
+        return bsSkinMessage.MessageDlg(question, Kind::Confirmation, SkinMessageBox::Yes | SkinMessageBox::No) ==
+               SkinMessageBox::Answer::Yes;
     };
     if (!DstIsFile()) {
         if (CanCreateDstDir() && !QDir().mkpath(FullPath(dstText))) {
@@ -318,7 +320,8 @@ void TMendoMainForm::DispatchRepairMessage(std::uint32_t code, void* param)
 void TMendoMainForm::WaitForJob(QThread& job)
 {
     constexpr qint64 kEventsEveryMs = 15;
-    const auto wake = connect(&job, &QThread::finished, this, [this] { FHFormWnd.Wake(); }, Qt::DirectConnection);
+    const auto wake = connect(
+        &job, &QThread::finished, this, [this] { FHFormWnd.Wake(); }, Qt::DirectConnection);
     const auto dispatch = [this](std::uint32_t code, void* param) { DispatchRepairMessage(code, param); };
     job.start(QThread::TimeCriticalPriority);
     // Reports are handled as they come; the window's own events (input, timers, painting) every

@@ -22,8 +22,7 @@
 namespace mendo {
 namespace {
 
-template <typename T>
-T* Named(T* widget, const char* name)
+template <typename T> T* Named(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -89,8 +88,8 @@ void TMendoMainForm::BuildUi()
     SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
 
     // Log saving, links, help, the batch tab and the file search arrive with their own features.
-    m_unavailable = {btnBatchRepairTab, btnSrcSearch, btnSaveLog, btnBatchSaveLog, btnFeedback, btnFacebook, btnHelp, btnFacebookImage,
-                     btnSearchFiles};
+    m_unavailable = {btnBatchRepairTab, btnSrcSearch, btnSaveLog,       btnBatchSaveLog, btnFeedback,
+                     btnFacebook,       btnHelp,      btnFacebookImage, btnSearchFiles};
     for (QWidget* w : m_unavailable)
         w->setEnabled(false);
 }

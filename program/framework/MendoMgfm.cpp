@@ -21,7 +21,7 @@ constexpr int kMessageWidth = 546;
 constexpr int kButtonWidth = 132;
 constexpr int kButtonHeight = 30;
 constexpr int kMessageToButtons = 16;
-constexpr int kHeightAllowance = 80; // the window's margins around the message and the button row
+constexpr int kHeightAllowance = 80;  // the window's margins around the message and the button row
 
 const QColor kBackground(238, 247, 255);
 
@@ -33,7 +33,7 @@ void OpenHelpFile(QWidget* owner)
         OpenFileWithShell(owner, helpFile);
 }
 
-} // namespace
+}  // namespace
 
 TMendoMsgForm::TMendoMsgForm(QWidget* owner, const SkinData* formSkinData, const SkinData* ctrlSkinData, const QString& /*message*/)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), imgIcon(new QLabel(this)), labMsg(new QLabel(this)),
@@ -94,4 +94,4 @@ void TMendoMsgForm::labMsgLinkClick(const QString& href)
         QDesktopServices::openUrl(url);
 }
 
-} // namespace mendo
+}  // namespace mendo

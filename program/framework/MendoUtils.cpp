@@ -26,8 +26,7 @@ bool ReadAt(QFile& file, quint64 offset, void* out, qint64 size)
     return file.seek(static_cast<qint64>(offset)) && file.read(static_cast<char*>(out), size) == size;
 }
 
-template <typename T>
-T LE(const uchar* at)
+template <typename T> T LE(const uchar* at)
 {
     T value = 0;
     for (int i = static_cast<int>(sizeof(T)) - 1; i >= 0; --i)
@@ -39,7 +38,12 @@ T LE(const uchar* at)
 bool FindElfSection(QFile& file, const QByteArray& wanted, quint64& offset, quint64& size)
 {
     uchar ident[64];
-    if (!ReadAt(file, 0, ident, sizeof ident) || std::memcmp(ident, "\x7F" "ELF", 4) != 0 || ident[5] != 1)
+    if (!ReadAt(file, 0, ident, sizeof ident) ||
+        std::memcmp(ident,
+                    "\x7F"
+                    "ELF",
+                    4) != 0 ||
+        ident[5] != 1)
         return false;
     const bool is64 = ident[4] == 2;
     const quint64 shoff = is64 ? LE<quint64>(ident + 0x28) : LE<quint32>(ident + 0x20);

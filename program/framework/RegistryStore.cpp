@@ -110,8 +110,7 @@ QString FormatValue(const RegValue& v)
         return QStringLiteral("dword:%1").arg(v.dword, 8, 16, QChar('0'));
     case RegType::ExpandString: {
         const QString withNul = v.text + QChar(0);
-        return QStringLiteral("hex(2):") +
-               HexBytes(QByteArray(reinterpret_cast<const char*>(withNul.utf16()), withNul.size() * 2));
+        return QStringLiteral("hex(2):") + HexBytes(QByteArray(reinterpret_cast<const char*>(withNul.utf16()), withNul.size() * 2));
     }
     case RegType::Binary:
         return QStringLiteral("hex:") + HexBytes(v.raw);

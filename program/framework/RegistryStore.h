@@ -14,9 +14,9 @@ enum class RegType : int { String = 1, ExpandString = 2, Binary = 3, DWord = 4, 
 
 struct RegValue {
     RegType type = RegType::String;
-    QString text;         // String, ExpandString
-    quint32 dword = 0;    // DWord
-    QByteArray raw;       // any other type, as stored
+    QString text;       // String, ExpandString
+    quint32 dword = 0;  // DWord
+    QByteArray raw;     // any other type, as stored
 
     static RegValue Text(const QString& text) { return {RegType::String, text, 0, {}}; }
     static RegValue Number(quint32 value) { return {RegType::DWord, {}, value, {}}; }

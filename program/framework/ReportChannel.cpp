@@ -18,8 +18,7 @@ inline void Relax()
 }
 
 // Spins until the predicate holds or the spin time is over; true when it holds.
-template <typename Predicate>
-bool SpinFor(Predicate holds)
+template <typename Predicate> bool SpinFor(Predicate holds)
 {
     const auto until = std::chrono::steady_clock::now() + kSpin;
     for (int i = 0;; ++i) {

@@ -19,8 +19,7 @@ public:
     void Send(std::uint32_t code, void* param);
 
     // Window thread: handles the report that waits, if any; true when one was handled.
-    template <typename Handler>
-    bool HandlePending(Handler&& handle)
+    template <typename Handler> bool HandlePending(Handler&& handle)
     {
         if (m_state.load(std::memory_order_acquire) != kPosted)
             return false;

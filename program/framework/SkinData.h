@@ -20,8 +20,8 @@ SkinTexts DefaultResStrings();
 
 // What a window's skin is made of; a window copies the skin of the window that opens it.
 struct SkinData {
-    QString storedSkin;        // the style sheet in force; empty when none
-    QStringList skinList;      // style sheets the window can switch between
+    QString storedSkin;    // the style sheet in force; empty when none
+    QStringList skinList;  // style sheets the window can switch between
     int skinIndex = -1;
     const SkinTexts* resourceTexts = nullptr;  // not owned
 };

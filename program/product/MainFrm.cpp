@@ -82,7 +82,8 @@ void TMainForm::BuildProductOptions()
     txtBitsPerSample->setObjectName(QStringLiteral("txtBitsPerSample"));
     txtBitsPerSample->setRange(1, 65535);
     // One column of labels: the three boxes start together right of the longest label.
-    const std::pair<QLabel*, QWidget*> rows[] = {{labNumChannels, txtNumChannels}, {labSampleRate, txtSampleRate}, {labBitsPerSample, txtBitsPerSample}};
+    const std::pair<QLabel*, QWidget*> rows[] = {
+        {labNumChannels, txtNumChannels}, {labSampleRate, txtSampleRate}, {labBitsPerSample, txtBitsPerSample}};
     for (int r = 0; r < 3; ++r) {
         rows[r].first->setBuddy(rows[r].second);
         grid->addWidget(rows[r].first, r, 0);
@@ -286,8 +287,9 @@ void TMainForm::SaveOptions()
 
 void TMainForm::AddSettingInfo(QStringList& lines)
 {
-    lines << QStringLiteral("Setting Information:") << mendo::CheckBoxStateLine(chkOpenFixed) << labSampleFilePrompt->text() << txtSampleFile->text()
-          << grbDefaultWAVParams->title() << labNumChannels->text() + ' ' + QString::number(txtNumChannels->value())
+    lines << QStringLiteral("Setting Information:") << mendo::CheckBoxStateLine(chkOpenFixed) << labSampleFilePrompt->text()
+          << txtSampleFile->text() << grbDefaultWAVParams->title()
+          << labNumChannels->text() + ' ' + QString::number(txtNumChannels->value())
           << labSampleRate->text() + ' ' + QString::number(static_cast<quint32>(std::trunc(txtSampleRate->value())))
           << labBitsPerSample->text() + ' ' + QString::number(txtBitsPerSample->value()) << labTempDir->text() + ' ' + txtTempDir->text()
           << labBufSize->text() + ' ' + QString::number(txtBufSize->value()) << mendo::kSeparatorLine

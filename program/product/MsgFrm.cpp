@@ -26,8 +26,8 @@ constexpr int kMessageWidth = 300;
 constexpr int kPromptWidth = 380;
 constexpr int kTrackBarWidth = 590;
 constexpr int kLabelWidth = 200;
-constexpr int kRightEdge = 21 + kTrackBarWidth; // the track bars, the time and the Options button end here
-constexpr int kPlayerTop = 102;                 // the Play row; every player control is placed relative to it
+constexpr int kRightEdge = 21 + kTrackBarWidth;  // the track bars, the time and the Options button end here
+constexpr int kPlayerTop = 102;                  // the Play row; every player control is placed relative to it
 constexpr int kMessageToPlayer = 16;
 constexpr int kPromptToClose = 50;
 constexpr int kBottomMargin = 60;
@@ -134,7 +134,7 @@ void OpenMedia(QMediaPlayer& player, const QString& fileName)
         throw MediaOpenError(OpenErrorText(player, fileName).toStdString());
 }
 
-} // namespace
+}  // namespace
 
 TMsgForm::TMsgForm(QWidget* owner, const mendo::SkinData* formSkinData, const mendo::SkinData* ctrlSkinData, const QString& message,
                    const QString& /*srcFileName*/, const QString& tempFileName)
@@ -187,7 +187,7 @@ TMsgForm::TMsgForm(QWidget* owner, const mendo::SkinData* formSkinData, const me
     tmrUpdateControls->setInterval(kUpdateIntervalMs);
     connect(tmrUpdateControls, &QTimer::timeout, this, &TMsgForm::tmrUpdateControlsTimer);
     tmrUpdateControls->start();
-    tmrUpdateControlsTimer(); // the first paint already shows the stopped player
+    tmrUpdateControlsTimer();  // the first paint already shows the stopped player
 }
 
 TMsgForm::~TMsgForm()
@@ -270,9 +270,9 @@ void TMsgForm::MediaPlayerNotify()
 void TMsgForm::SetVolume(int percent)
 {
     const quint32 channel = static_cast<quint32>(percent) * 0xFFFFu / 100u;
-    FCurrentVolume = channel << 16 | channel; // right channel in the high half, left in the low
+    FCurrentVolume = channel << 16 | channel;  // right channel in the high half, left in the low
     m_audioOutput->setVolume(static_cast<float>(percent) / 100.0f);
     labVolumePrompt->setText(QStringLiteral("Volume: %1%").arg(percent));
 }
 
-} // namespace kestrune
+}  // namespace kestrune

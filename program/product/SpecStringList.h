@@ -13,19 +13,24 @@ SPEC_TEXT(MainForm, SSaveVerboseLogCaption, "Save &Verbose Log")
 SPEC_TEXT(MainForm, SBatchSrcFileFormatLabel, "Source file for&mat:")
 SPEC_TEXT(MainForm, SBatchDstFileFormatLabel, "Output file forma&t:")
 SPEC_FRAMEWORK_TEXT(MainForm, SOpenFixedFileOption, "Op&en the fixed file when finished")
-SPEC_TEXT(MainForm, SSampleFilePrompt, "Record a sample file using the same device that recorded the source file, which can help us to repair the source file (&S):")
+SPEC_TEXT(MainForm, SSampleFilePrompt,
+          "Record a sample file using the same device that recorded the source file, which can help us to repair the source file (&S):")
 SPEC_TEXT(MainForm, SDefaultWAVParamsGroupCaption, "Default parameters for WAV file:")
 SPEC_TEXT(MainForm, SNumChannelsPrompt, "Number of Channels (&C):")
 SPEC_TEXT(MainForm, SSampleRatePrompt, "Sample Rate (&S):")
 SPEC_TEXT(MainForm, SBitsPerSamplePrompt, "Bits per Sample (&B):")
-SPEC_TEXT(ErrorMessages, SInvalidFloatPointNumberError, "Error 5: Precision is an invalid floating-point number. Please use format #.#e-#(Sample: 1.0e-6).")
+SPEC_TEXT(ErrorMessages, SInvalidFloatPointNumberError,
+          "Error 5: Precision is an invalid floating-point number. Please use format #.#e-#(Sample: 1.0e-6).")
 SPEC_TEXT(PlayMsgForm, SRepairSuccessTitle, "Successful!")
 SPEC_TEXT(PlayMsgForm, SPlayCaption, "Play (&P)")
 SPEC_TEXT(PlayMsgForm, SPausePlayCaption, "Pause (&P)")
 SPEC_TEXT(PlayMsgForm, SStopPlayCaption, "Stop (&S)")
 SPEC_TEXT(PlayMsgForm, SRepatPlayCaption, "Repeat (&R)")
 SPEC_TEXT(PlayMsgForm, SVolumePrompt, "&Volume:")
-SPEC_TEXT(PlayMsgForm, SUseSampleFilePrompt, "If the fixed file does not sound as you expected, please record a sample file using the same device that recorded the source file, then set it in the \"Options\" tab, and repair the source file again. <BR><BR>If you cannot get a sample file, please set the default parameters for the WAV file and try again.")
+SPEC_TEXT(PlayMsgForm, SUseSampleFilePrompt,
+          "If the fixed file does not sound as you expected, please record a sample file using the same device that recorded the source "
+          "file, then set it in the \"Options\" tab, and repair the source file again. <BR><BR>If you cannot get a sample file, please set "
+          "the default parameters for the WAV file and try again.")
 SPEC_TEXT(PlayMsgForm, SGoToOptionsCaption, "Go to \"Options\" tab")
 SPEC_FRAMEWORK_TEXT(PlayMsgForm, SShowReparationReport, "<BR><BR><B>Below is the preview of the recovered database:</B>")
 SPEC_FRAMEWORK_TEXT(SuccessMsgForm, SRepairSuccess, "WAV file '%s' have been repaired successfully!")

@@ -2,8 +2,8 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "MainFrm.h"
 #include "AppSetup.h"
+#include "MainFrm.h"
 
 namespace {
 

@@ -42,11 +42,11 @@ private slots:
         QCOMPARE(lines[19], QStringLiteral("Environment Information:"));
         QVERIFY(lines.contains(QStringLiteral("KESTRUNE_REPORT_PROBE=probe value")));
         QVERIFY(lines.contains(QStringLiteral("Drive Information:")));
-        QCOMPARE(lines.mid(lines.size() - 3),
-                 (QStringList{kSeparatorLine, QStringLiteral("End of System Information"), kSeparatorLine}));
+        QCOMPARE(lines.mid(lines.size() - 3), (QStringList{kSeparatorLine, QStringLiteral("End of System Information"), kSeparatorLine}));
         const int drives = static_cast<int>(lines.indexOf(QStringLiteral("Drive Information:")));
-        QVERIFY(lines.mid(drives + 1, lines.size() - drives - 4).contains(QRegularExpression(
-            QStringLiteral("^/, Fixed Drive, Total Disk Spaces: [\\d,.\\s]+ bytes, Free Disk Spaces: [\\d,.\\s]+ bytes\\.$"))));
+        QVERIFY(lines.mid(drives + 1, lines.size() - drives - 4)
+                    .contains(QRegularExpression(
+                        QStringLiteral("^/, Fixed Drive, Total Disk Spaces: [\\d,.\\s]+ bytes, Free Disk Spaces: [\\d,.\\s]+ bytes\\.$"))));
         SetProgramFilePath({});
     }
 
@@ -59,7 +59,8 @@ private slots:
         QCOMPARE(GetFileVersionStr(QStringLiteral("/bin/sh"), 2), QString());
         QStringList lines;
         AddVersionInfo(QStringLiteral("/bin/sh"), lines);
-        QCOMPARE(lines, (QStringList{QStringLiteral("Version Information:"), QStringLiteral("File Version: "), QStringLiteral("Product Version: ")}));
+        QCOMPARE(lines, (QStringList{QStringLiteral("Version Information:"), QStringLiteral("File Version: "),
+                                     QStringLiteral("Product Version: ")}));
     }
 
     void driveTypes_data()
@@ -68,15 +69,24 @@ private slots:
         QTest::addColumn<QString>("device");
         QTest::addColumn<bool>("removable");
         QTest::addColumn<QString>("name");
-        QTest::newRow("disk") << "ext4" << "/dev/sda1" << false << "Fixed Drive";
-        QTest::newRow("stick") << "vfat" << "/dev/sdb1" << true << "Removable Drive";
-        QTest::newRow("optical") << "iso9660" << "/dev/sr0" << true << "CD-ROM Drive";
-        QTest::newRow("network") << "nfs4" << "server:/export" << false << "Remote Network Drive";
-        QTest::newRow("samba") << "cifs" << "//server/share" << false << "Remote Network Drive";
-        QTest::newRow("ram") << "tmpfs" << "tmpfs" << false << "RAM Disk";
-        QTest::newRow("container root") << "overlay" << "overlay" << false << "Fixed Drive";
-        QTest::newRow("kernel") << "proc" << "proc" << false << "";
-        QTest::newRow("cgroup") << "cgroup2" << "cgroup2" << false << "";
+        QTest::newRow("disk") << "ext4"
+                              << "/dev/sda1" << false << "Fixed Drive";
+        QTest::newRow("stick") << "vfat"
+                               << "/dev/sdb1" << true << "Removable Drive";
+        QTest::newRow("optical") << "iso9660"
+                                 << "/dev/sr0" << true << "CD-ROM Drive";
+        QTest::newRow("network") << "nfs4"
+                                 << "server:/export" << false << "Remote Network Drive";
+        QTest::newRow("samba") << "cifs"
+                               << "//server/share" << false << "Remote Network Drive";
+        QTest::newRow("ram") << "tmpfs"
+                             << "tmpfs" << false << "RAM Disk";
+        QTest::newRow("container root") << "overlay"
+                                        << "overlay" << false << "Fixed Drive";
+        QTest::newRow("kernel") << "proc"
+                                << "proc" << false << "";
+        QTest::newRow("cgroup") << "cgroup2"
+                                << "cgroup2" << false << "";
     }
     void driveTypes()
     {

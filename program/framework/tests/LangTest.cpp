@@ -51,14 +51,22 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("German") << "DEU" << "/de";
-        QTest::newRow("Hebrew") << "HEB" << "/iw";
-        QTest::newRow("Norwegian") << "NOR" << "/no";
-        QTest::newRow("Filipino") << "FPO" << "/tl";
-        QTest::newRow("Turkmen") << "TUK" << "";
-        QTest::newRow("Traditional Chinese") << "CHT" << "/zh-TW";
-        QTest::newRow("Simplified Chinese") << "CHS" << "/zh-CN";
-        QTest::newRow("Portuguese") << "PIG" << "/pt";
+        QTest::newRow("German") << "DEU"
+                                << "/de";
+        QTest::newRow("Hebrew") << "HEB"
+                                << "/iw";
+        QTest::newRow("Norwegian") << "NOR"
+                                   << "/no";
+        QTest::newRow("Filipino") << "FPO"
+                                  << "/tl";
+        QTest::newRow("Turkmen") << "TUK"
+                                 << "";
+        QTest::newRow("Traditional Chinese") << "CHT"
+                                             << "/zh-TW";
+        QTest::newRow("Simplified Chinese") << "CHS"
+                                            << "/zh-CN";
+        QTest::newRow("Portuguese") << "PIG"
+                                    << "/pt";
     }
     void urlPrefixes()
     {
@@ -67,7 +75,8 @@ private slots:
         TAppLang lang;
         lang.SetCurLangInfo(TAppLang::GetLangInfoFromStr(code));
         QCOMPARE(lang.CurLangInfo().URLStr, prefix);
-        QCOMPARE(lang.LocalizeURL(QStringLiteral("https://www.kestrune.com/kestrune/")), QStringLiteral("https://www.kestrune.com") + prefix + "/kestrune/");
+        QCOMPARE(lang.LocalizeURL(QStringLiteral("https://www.kestrune.com/kestrune/")),
+                 QStringLiteral("https://www.kestrune.com") + prefix + "/kestrune/");
         QCOMPARE(lang.LocalizeURL(QStringLiteral("https://example.org/x")), QStringLiteral("https://example.org/x"));
     }
 

@@ -99,10 +99,13 @@ private slots:
         QTest::addColumn<int>("filterIndex");
         QTest::addColumn<bool>("openFixed");
         QTest::addColumn<QByteArray>("writtenBack");
-        QTest::newRow("text number keeps REG_SZ") << QByteArray("\"OpenFilterIndex\"=\"3\"") << 3 << false << QByteArray("\"OpenFilterIndex\"=\"3\"");
-        QTest::newRow("text that is no number") << QByteArray("\"OpenFilterIndex\"=\"abc\"") << 1 << false << QByteArray("\"OpenFilterIndex\"=\"1\"");
+        QTest::newRow("text number keeps REG_SZ")
+            << QByteArray("\"OpenFilterIndex\"=\"3\"") << 3 << false << QByteArray("\"OpenFilterIndex\"=\"3\"");
+        QTest::newRow("text that is no number")
+            << QByteArray("\"OpenFilterIndex\"=\"abc\"") << 1 << false << QByteArray("\"OpenFilterIndex\"=\"1\"");
         QTest::newRow("dword boolean") << QByteArray("\"OpenFixed\"=dword:00000001") << 1 << true << QByteArray("\"OpenFixed\"=\"1\"");
-        QTest::newRow("text boolean that is no number") << QByteArray("\"OpenFixed\"=\"yes\"") << 1 << false << QByteArray("\"OpenFixed\"=\"0\"");
+        QTest::newRow("text boolean that is no number")
+            << QByteArray("\"OpenFixed\"=\"yes\"") << 1 << false << QByteArray("\"OpenFixed\"=\"0\"");
     }
     void typedValues()
     {
@@ -110,7 +113,8 @@ private slots:
         QFETCH(int, filterIndex);
         QFETCH(bool, openFixed);
         QFETCH(QByteArray, writtenBack);
-        WriteAll(RegistryStore::DefaultFileName(), "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\X\\Misc]\n" + stored + "\n");
+        WriteAll(RegistryStore::DefaultFileName(),
+                 "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\X\\Misc]\n" + stored + "\n");
         TMendoSetting s(QStringLiteral("X"));
         s.LoadSetting();
         QCOMPARE(s.OpenFilterIndex, filterIndex);
@@ -122,8 +126,8 @@ private slots:
     // A wrongly typed value stops the load there: the fields after it keep their initial contents.
     void wronglyTypedValueStopsTheLoad()
     {
-        WriteAll(RegistryStore::DefaultFileName(),
-                 "[HKEY_CURRENT_USER\\Software\\X\\Misc]\n\"OpenFilterIndex\"=dword:00000004\n\"TempDir\"=dword:00000001\n\"BufSize\"=dword:00000008\n");
+        WriteAll(RegistryStore::DefaultFileName(), "[HKEY_CURRENT_USER\\Software\\X\\Misc]\n\"OpenFilterIndex\"=dword:"
+                                                   "00000004\n\"TempDir\"=dword:00000001\n\"BufSize\"=dword:00000008\n");
         TMendoSetting s(QStringLiteral("X"));
         QVERIFY_THROWS_EXCEPTION(RegistryError, s.LoadSetting());
         QCOMPARE(s.OpenFilterIndex, 4);
@@ -137,7 +141,8 @@ private slots:
     void damagedFileNeverStopsTheProgram()
     {
         WriteAll(RegistryStore::DefaultFileName(),
-                 "garbage line\n[HKEY_CURRENT_USER\\Software\\X\\Misc]\n\"OpenDirectory\"=hex(2):2f,00,61,00,00,00\n\"Language\"=\"unterminated\n"
+                 "garbage "
+                 "line\n[HKEY_CURRENT_USER\\Software\\X\\Misc]\n\"OpenDirectory\"=hex(2):2f,00,61,00,00,00\n\"Language\"=\"unterminated\n"
                  "\"BufSize\"=dword:zz\n\"SaveFilterIndex\"=dword:00000007\n\"AutoUpdate\n[broken\n=\"x\"\n");
         TMendoSetting s(QStringLiteral("X"));
         s.LoadSetting();

@@ -86,7 +86,8 @@ private slots:
 
     void partialFileTakesEnglishForTheRestAndLeavesNothingOfTheLastLanguage()
     {
-        const IniReader french(Write("[RepairLog]\nSRepairStart=Début\nSRepairEnd=Fin\n[MainForm]\nSCopyrightNotice1=A\nSCopyrightNotice2=\" B \"\nSCopyrightNotice3=C\n"));
+        const IniReader french(Write("[RepairLog]\nSRepairStart=Début\nSRepairEnd=Fin\n[MainForm]\nSCopyrightNotice1=A\nSCopyrightNotice2="
+                                     "\" B \"\nSCopyrightNotice3=C\n"));
         LoadMendoStrings(&french);
         QCOMPARE(SRepairEnd, QStringLiteral("Fin"));
         QCOMPARE(SCopyrightNotice, QStringLiteral("A B C"));
@@ -106,7 +107,8 @@ private slots:
         SkinTexts skin;
         const IniReader three(Write("[StandardResStrings]\nMSG_BTN_YES=&Ja\nMSG_BTN_NO=&Nein\nMSG_CAP_WARNING=Warnung\n"));
         LoadSkinStrings(&three, skin, DefaultResStrings());
-        QCOMPARE(skin.lines, (QStringList{QStringLiteral("MSG_BTN_YES=&Ja"), QStringLiteral("MSG_BTN_NO=&Nein"), QStringLiteral("MSG_CAP_WARNING=Warnung")}));
+        QCOMPARE(skin.lines, (QStringList{QStringLiteral("MSG_BTN_YES=&Ja"), QStringLiteral("MSG_BTN_NO=&Nein"),
+                                          QStringLiteral("MSG_CAP_WARNING=Warnung")}));
         const IniReader emptySection(Write("[StandardResStrings]\n[Other]\nX=1\n"));
         LoadSkinStrings(&emptySection, skin, DefaultResStrings());
         QCOMPARE(skin.lines, DefaultResStrings().lines);
@@ -124,10 +126,7 @@ private slots:
         QCOMPARE(english.ReadSection(QStringLiteral("StandardResStrings")).size(), 134);
     }
 
-    void shippedTranslationsKeepPlaceholdersAndAccelerators()
-    {
-        CheckShippedTranslations(MendoTextEntries(), QStringLiteral(LANG_FOLDER));
-    }
+    void shippedTranslationsKeepPlaceholdersAndAccelerators() { CheckShippedTranslations(MendoTextEntries(), QStringLiteral(LANG_FOLDER)); }
 };
 
 QTEST_MAIN(StringsTest)

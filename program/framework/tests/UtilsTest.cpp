@@ -28,13 +28,27 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("withoutExt");
         QTest::addColumn<QString>("regAppName");
-        QTest::newRow("64-bit build") << "C:\\Tools\\X64.exe" << "C:\\Tools\\X64" << "X";
-        QTest::newRow("32-bit build") << "C:\\Tools\\X.exe" << "C:\\Tools\\X" << "X";
-        QTest::newRow("dotted 64") << "C:\\Tools\\X.64.exe" << "C:\\Tools\\X.64" << "X.";
-        QTest::newRow("linux program") << "/usr/bin/kestrune" << "/usr/bin/kestrune" << "kestrune";
-        QTest::newRow("dot in folder only") << "a.b\\c" << "a.b\\c" << "c";
-        QTest::newRow("two extensions") << "x.tar.gz" << "x.tar" << "x.tar";
-        QTest::newRow("drive colon last") << "C:name" << "C:name" << "C:name";
+        QTest::newRow("64-bit build") << "C:\\Tools\\X64.exe"
+                                      << "C:\\Tools\\X64"
+                                      << "X";
+        QTest::newRow("32-bit build") << "C:\\Tools\\X.exe"
+                                      << "C:\\Tools\\X"
+                                      << "X";
+        QTest::newRow("dotted 64") << "C:\\Tools\\X.64.exe"
+                                   << "C:\\Tools\\X.64"
+                                   << "X.";
+        QTest::newRow("linux program") << "/usr/bin/kestrune"
+                                       << "/usr/bin/kestrune"
+                                       << "kestrune";
+        QTest::newRow("dot in folder only") << "a.b\\c"
+                                            << "a.b\\c"
+                                            << "c";
+        QTest::newRow("two extensions") << "x.tar.gz"
+                                        << "x.tar"
+                                        << "x.tar";
+        QTest::newRow("drive colon last") << "C:name"
+                                          << "C:name"
+                                          << "C:name";
     }
     void fileNames()
     {
@@ -84,10 +98,14 @@ private slots:
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("plain");
-        QTest::newRow("bold and breaks") << "<B>Done</B><br>line<BR>end" << "Done\r\nline\r\nend";
-        QTest::newRow("font and link") << "<FONT COLOR=\"#FF0000\">red</FONT> <A HREF=\"x\">go</A>" << "red go";
-        QTest::newRow("unclosed tag stays") << "a<b>c<d" << "ac<d";
-        QTest::newRow("no markup") << "plain" << "plain";
+        QTest::newRow("bold and breaks") << "<B>Done</B><br>line<BR>end"
+                                         << "Done\r\nline\r\nend";
+        QTest::newRow("font and link") << "<FONT COLOR=\"#FF0000\">red</FONT> <A HREF=\"x\">go</A>"
+                                       << "red go";
+        QTest::newRow("unclosed tag stays") << "a<b>c<d"
+                                            << "ac<d";
+        QTest::newRow("no markup") << "plain"
+                                   << "plain";
     }
     void htmlToPlainText()
     {
@@ -119,7 +137,8 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QVariantList>("args");
         QTest::addColumn<QString>("text");
-        QTest::newRow("text and size") << "File to be repaired: '%s'; File size: %.0n bytes" << QVariantList{QStringLiteral("/a.wav"), qint64(1234567)}
+        QTest::newRow("text and size") << "File to be repaired: '%s'; File size: %.0n bytes"
+                                       << QVariantList{QStringLiteral("/a.wav"), qint64(1234567)}
                                        << "File to be repaired: '/a.wav'; File size: 1,234,567 bytes";
         QTest::newRow("per cent") << "%u%% completed" << QVariantList{42} << "42% completed";
         QTest::newRow("year") << "Copyright (C) %d Kestrune." << QVariantList{2026} << "Copyright (C) 2026 Kestrune.";

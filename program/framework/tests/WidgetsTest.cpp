@@ -27,10 +27,7 @@ class WidgetsTest : public QObject {
         return drop.isAccepted();
     }
 
-    static QColor Centre(QWidget* window, QWidget* child)
-    {
-        return window->grab().toImage().pixelColor(child->geometry().center());
-    }
+    static QColor Centre(QWidget* window, QWidget* child) { return window->grab().toImage().pixelColor(child->geometry().center()); }
 
 private slots:
     void dropOfThreeFilesGivesTheFirstPath()

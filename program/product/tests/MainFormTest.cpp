@@ -2,15 +2,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QSpinBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -49,8 +49,7 @@ QByteArray DamagedWav(double seconds)
 }
 
 // Runs `act` on the next modal dialog of type T once it is open.
-template <typename T>
-void OnNextDialog(std::function<void(T*)> act)
+template <typename T> void OnNextDialog(std::function<void(T*)> act)
 {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
@@ -70,8 +69,7 @@ class MainFormTest : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<kestrune::TMainForm> m_form;
 
-    template <typename T = QWidget>
-    T* Child(const char* name) const
+    template <typename T = QWidget> T* Child(const char* name) const
     {
         T* child = m_form->findChild<T*>(QString::fromLatin1(name));
         if (!child)
@@ -93,10 +91,7 @@ class MainFormTest : public QObject {
         QTest::mouseClick(Child<QPushButton>("btnRepair"), Qt::LeftButton);
     }
     QStringList Log() const { return m_form->LogLines(); }
-    QStringList EngineLeftovers() const
-    {
-        return QDir(Path(QStringLiteral("tmp"))).entryList({QStringLiteral("KSTRN*")}, QDir::Files);
-    }
+    QStringList EngineLeftovers() const { return QDir(Path(QStringLiteral("tmp"))).entryList({QStringLiteral("KSTRN*")}, QDir::Files); }
 
 private slots:
     void initTestCase()
@@ -164,10 +159,18 @@ private slots:
         QTest::addColumn<QString>("src");
         QTest::addColumn<QString>("dst");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no source") << "" << "x.wav" << "Please select or input the file to be repaired!";
-        QTest::newRow("blank source") << "   " << "x.wav" << "Please select or input the file to be repaired!";
-        QTest::newRow("missing source") << "/no/such/dir/gone.wav" << "x.wav" << "'gone.wav' does not exist! Please select an existing file!";
-        QTest::newRow("no output") << "SOURCE" << "  " << "Please input the fixed file name!";
+        QTest::newRow("no source") << ""
+                                   << "x.wav"
+                                   << "Please select or input the file to be repaired!";
+        QTest::newRow("blank source") << "   "
+                                      << "x.wav"
+                                      << "Please select or input the file to be repaired!";
+        QTest::newRow("missing source") << "/no/such/dir/gone.wav"
+                                        << "x.wav"
+                                        << "'gone.wav' does not exist! Please select an existing file!";
+        QTest::newRow("no output") << "SOURCE"
+                                   << "  "
+                                   << "Please input the fixed file name!";
     }
     void inputChecks()
     {
@@ -190,7 +193,8 @@ private slots:
         const QString src = WriteSource(QStringLiteral("a.wav"), 0.2);
         SkinMessageBox::SetNextAnswers({Answer::No});
         Repair(src, Path(QStringLiteral("a.mp3")));
-        QCOMPARE(SkinMessageBox::ShownTexts(), QStringList{QStringLiteral("Warning 2: Extension of destination file 'a.mp3' is invalid! Still proceed?")});
+        QCOMPARE(SkinMessageBox::ShownTexts(),
+                 QStringList{QStringLiteral("Warning 2: Extension of destination file 'a.mp3' is invalid! Still proceed?")});
         QCOMPARE(Log().last(), QStringLiteral("Abort repairing file 'a.wav'."));
         QCOMPARE(Log().first(), QStringLiteral("Start repair process ..."));
         QVERIFY(!QFile::exists(Path(QStringLiteral("a.mp3"))));
@@ -206,13 +210,15 @@ private slots:
         OnNextDialog<kestrune::TMsgForm>([](kestrune::TMsgForm* d) { d->reject(); });
         Repair(src, dst);
         QCOMPARE(SkinMessageBox::ShownTexts().first(),
-                 QStringLiteral("Warning 4: The path '%1/' for destination file 'b.wav' does not exist. Create it?").arg(Path(QStringLiteral("new/nested"))));
+                 QStringLiteral("Warning 4: The path '%1/' for destination file 'b.wav' does not exist. Create it?")
+                     .arg(Path(QStringLiteral("new/nested"))));
         QVERIFY(QFile::exists(dst));
 
         SkinMessageBox::ShownTexts().clear();
         SkinMessageBox::SetNextAnswers({Answer::No});
         Repair(src, dst);
-        QCOMPARE(SkinMessageBox::ShownTexts(), QStringList{QStringLiteral("Warning 1: A file named 'b.wav' already exists. Overwrite it?")});
+        QCOMPARE(SkinMessageBox::ShownTexts(),
+                 QStringList{QStringLiteral("Warning 1: A file named 'b.wav' already exists. Overwrite it?")});
     }
 
     // When the repaired file cannot be put at the output path, the run fails and nothing is left half done.
@@ -223,8 +229,9 @@ private slots:
         QDir().mkpath(dst + QStringLiteral("/inside"));  // a folder stands where the output should go
         SkinMessageBox::SetNextAnswers({Answer::Yes, Answer::Ok});
         Repair(src, dst);
-        QCOMPARE(SkinMessageBox::ShownTexts(), (QStringList{QStringLiteral("Warning 1: A file named 'taken.wav' already exists. Overwrite it?"),
-                                                           QStringLiteral("Fail to repair file '%1'!").arg(src)}));
+        QCOMPARE(SkinMessageBox::ShownTexts(),
+                 (QStringList{QStringLiteral("Warning 1: A file named 'taken.wav' already exists. Overwrite it?"),
+                              QStringLiteral("Fail to repair file '%1'!").arg(src)}));
         QCOMPARE(Log().last(), QStringLiteral("Fail to repair file '%1'!").arg(src));
         QVERIFY(QFileInfo(dst + QStringLiteral("/inside")).isDir());
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".taken*")}, QDir::Hidden | QDir::Files), QStringList());
@@ -244,8 +251,9 @@ private slots:
             QTest::mouseClick(Child<QPushButton>("btnRepair"), Qt::LeftButton);
         });
         Repair(src, Path(QStringLiteral("long_fixed.wav")));
-        QCOMPARE(SkinMessageBox::ShownTexts(), (QStringList{QStringLiteral("The recovery process is still in progress. Are you sure to abort it?"),
-                                                           QStringLiteral("User aborts the repair process.")}));
+        QCOMPARE(SkinMessageBox::ShownTexts(),
+                 (QStringList{QStringLiteral("The recovery process is still in progress. Are you sure to abort it?"),
+                              QStringLiteral("User aborts the repair process.")}));
         QCOMPARE(Log().last(), QStringLiteral("User aborts the repair process."));
         QFile::remove(src);
         QFile::remove(Path(QStringLiteral("long_fixed.wav")));
@@ -257,9 +265,8 @@ private slots:
         QTest::mouseClick(Child<QPushButton>("btnAdvOptionsSubTab"), Qt::LeftButton);
         QTest::mouseClick(Child<QPushButton>("btnRepairTab"), Qt::LeftButton);
         QVERIFY(Child("palRepairTab")->isVisible());
-        OnNextDialog<kestrune::TMsgForm>([](kestrune::TMsgForm* d) {
-            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnGoToOptions")), Qt::LeftButton);
-        });
+        OnNextDialog<kestrune::TMsgForm>(
+            [](kestrune::TMsgForm* d) { QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnGoToOptions")), Qt::LeftButton); });
         Repair(WriteSource(QStringLiteral("c.wav"), 0.3), Path(QStringLiteral("c_fixed.wav")));
         QCOMPARE(m_form->GetActiveMainTabIndex(), 3);
         QCOMPARE(m_form->GetActiveSubTabIndex(), 2);
@@ -314,10 +321,11 @@ private slots:
         const auto german = captions();
         static const QStringList neutral = {QStringLiteral("..."), QStringLiteral("Kestrune"), QStringLiteral("f")};
         for (auto it = english.cbegin(); it != english.cend(); ++it) {
-            if (it.value().isEmpty() || neutral.contains(it.value()) || it.key().isEmpty() || it.key().startsWith(QStringLiteral("labVersion")) ||
-                it.key() == QStringLiteral("labHomepage") || it.key() == QStringLiteral("labSupportCenter") ||
-                it.key() == QStringLiteral("labConsumedTime") || it.key() == QStringLiteral("labBatchConsumedTime") ||
-                it.key() == QStringLiteral("labProgress") || it.key() == QStringLiteral("labBatchProgress"))
+            if (it.value().isEmpty() || neutral.contains(it.value()) || it.key().isEmpty() ||
+                it.key().startsWith(QStringLiteral("labVersion")) || it.key() == QStringLiteral("labHomepage") ||
+                it.key() == QStringLiteral("labSupportCenter") || it.key() == QStringLiteral("labConsumedTime") ||
+                it.key() == QStringLiteral("labBatchConsumedTime") || it.key() == QStringLiteral("labProgress") ||
+                it.key() == QStringLiteral("labBatchProgress"))
                 continue;
             QVERIFY2(german.value(it.key()) != it.value(), qPrintable(it.key() + ": " + it.value()));
         }

@@ -16,9 +16,9 @@
 #include <memory>
 #include <numbers>
 
+#include "AppSetup.h"
 #include "IniReader.h"
 #include "MendoLoadStr.h"
-#include "AppSetup.h"
 #include "MsgFrm.h"
 #include "SpecLoadStr.h"
 #include "SpecStrings.h"
@@ -28,8 +28,8 @@ using kestrune::TMsgForm;
 namespace {
 
 constexpr int kSampleRate = 44100;
-constexpr int kBytesPerFrame = 4;     // 16-bit stereo
-constexpr int kStartTimeoutMs = 5000; // the sound server takes a moment before the position moves
+constexpr int kBytesPerFrame = 4;      // 16-bit stereo
+constexpr int kStartTimeoutMs = 5000;  // the sound server takes a moment before the position moves
 constexpr int kEndTimeoutMs = 8000;
 
 // A canonical WAV (the 44-byte header) holding a 440 Hz tone, 44100 Hz 16-bit stereo.
@@ -129,12 +129,12 @@ struct Fixture {
 
 // Counts the windows shown while it lives.
 class ShowWatcher : public QObject {
-  public:
+public:
     ShowWatcher() { qApp->installEventFilter(this); }
     ~ShowWatcher() override { qApp->removeEventFilter(this); }
     int shown = 0;
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
@@ -146,7 +146,7 @@ class ShowWatcher : public QObject {
 // Stands in for the desktop's handlers of links and files.
 class UrlRecorder : public QObject {
     Q_OBJECT
-  public:
+public:
     UrlRecorder()
     {
         for (const char* scheme : kSchemes)
@@ -159,23 +159,23 @@ class UrlRecorder : public QObject {
     }
     QList<QUrl> opened;
 
-  public slots:
+public slots:
     void open(const QUrl& url) { opened << url; }
 
-  private:
+private:
     static constexpr const char* kSchemes[] = {"https", "file"};
 };
 
-} // namespace
+}  // namespace
 
 class MsgFrmTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-    QString m_tone;      // 3 s
-    QString m_shortTone; // 0.5 s, for the end of playback
-    QString m_silent;    // a header without samples
+    QString m_tone;       // 3 s
+    QString m_shortTone;  // 0.5 s, for the end of playback
+    QString m_silent;     // a header without samples
 
-  public:
+public:
     static void initMain()
     {
         kestrune::ChooseMediaBackend();
@@ -183,7 +183,7 @@ class MsgFrmTest : public QObject {
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 
-  private slots:
+private slots:
     void initTestCase()
     {
         QVERIFY2(!QMediaDevices::audioOutputs().isEmpty(), "no audio output: start PulseAudio with its null sink");

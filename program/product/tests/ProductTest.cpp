@@ -51,8 +51,12 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("frameworkKey");
         QTest::addColumn<QString>("productKey");
-        QTest::newRow("64-bit build") << "/opt/k/X64" << "X" << "X64";
-        QTest::newRow("plain build") << "/opt/k/X" << "X" << "X";
+        QTest::newRow("64-bit build") << "/opt/k/X64"
+                                      << "X"
+                                      << "X64";
+        QTest::newRow("plain build") << "/opt/k/X"
+                                     << "X"
+                                     << "X";
     }
     // After a save every value exists, the booleans as "0"/"1", TempDir and BufSize under both keys.
     void keys()
@@ -69,7 +73,8 @@ private slots:
         s.SaveSetting();
 
         const mendo::RegistryStore store;
-        const QString fw = QStringLiteral("Software\\%1\\Misc").arg(frameworkKey), pr = QStringLiteral("Software\\%1\\Misc").arg(productKey);
+        const QString fw = QStringLiteral("Software\\%1\\Misc").arg(frameworkKey),
+                      pr = QStringLiteral("Software\\%1\\Misc").arg(productKey);
         for (const char* name : {"OpenDirectory", "OpenFilterIndex", "SaveFilterIndex", "OpenFixed", "TempDir", "BufSize", "AutoUpdate",
                                  "Language", "ProductURL", "SupportURL", "FacebookURL", "FeedbackURL"})
             QVERIFY2(store.Value(fw, QString::fromLatin1(name)), name);
@@ -106,10 +111,7 @@ private slots:
         QCOMPARE(SpecTextEntries().size(), 32u);
     }
 
-    void shippedTranslationsKeepPlaceholdersAndAccelerators()
-    {
-        CheckShippedTranslations(SpecTextEntries(), QStringLiteral(LANG_FOLDER));
-    }
+    void shippedTranslationsKeepPlaceholdersAndAccelerators() { CheckShippedTranslations(SpecTextEntries(), QStringLiteral(LANG_FOLDER)); }
 };
 
 QTEST_MAIN(ProductTest)

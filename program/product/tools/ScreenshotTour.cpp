@@ -2,16 +2,16 @@
 // repair, the result dialog and the Options tab. Run by scripts/screenshots.sh under a virtual display.
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 
+#include "AppSetup.h"
 #include "DialogCloser.h"
 #include "MainFrm.h"
-#include "AppSetup.h"
 
 namespace {
 
