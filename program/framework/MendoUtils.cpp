@@ -15,7 +15,7 @@
 #include <cstring>
 #include <limits>
 
-#include "RegistryStore.h"
+#include "settings/RegistryStore.h"
 
 namespace mendo {
 namespace {

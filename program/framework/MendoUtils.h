@@ -6,8 +6,8 @@
 #include <QVariantList>
 
 #include "FixedFileInfo.h"
-#include "SkinData.h"
-#include "SkinMessageBox.h"
+#include "controls/SkinData.h"
+#include "controls/SkinMessageBox.h"
 
 class QCheckBox;
 class QWidget;

@@ -19,17 +19,17 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "DragEdit.h"
-#include "IniReader.h"
 #include "MainThread.h"
-#include "MendoStrings.h"
 #include "MendoUtils.h"
 #include "MsgFrm.h"
 #include "OutputName.h"
-#include "RegistryStore.h"
 #include "Setting.h"
 #include "SpecLoadStr.h"
 #include "SpecStrings.h"
+#include "controls/DragEdit.h"
+#include "settings/RegistryStore.h"
+#include "text/IniReader.h"
+#include "text/MendoStrings.h"
 
 namespace kestrune {
 namespace {

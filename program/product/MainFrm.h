@@ -1,7 +1,7 @@
 // The product's main window: the WAV options, the engine's reports, the output name and the result dialog.
 #pragma once
 
-#include "MendoMain.h"
+#include "main/MendoMain.h"
 
 class QDoubleSpinBox;
 class QGroupBox;

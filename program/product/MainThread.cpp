@@ -1,7 +1,7 @@
 // The engine call of one repair.
 #include "MainThread.h"
 
-#include "Vantor.h"
+#include "main/Vantor.h"
 
 namespace kestrune {
 

@@ -1,7 +1,7 @@
 // The product's repair job: one repair through the KSTRN engine.
 #pragma once
 
-#include "MendoMainThread.h"
+#include "main/MendoMainThread.h"
 
 namespace kestrune {
 

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "MendoMgfm.h"
+#include "dialogs/MendoMgfm.h"
 
 class QAudioOutput;
 class QCheckBox;

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "MendoUtils.h"
-#include "RegistryKey.h"
+#include "settings/RegistryKey.h"
 
 namespace kestrune {
 

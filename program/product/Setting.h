@@ -1,7 +1,7 @@
 // The product's settings: the framework's, plus the sample file and the default WAV parameters.
 #pragma once
 
-#include "MendoSetting.h"
+#include "settings/MendoSetting.h"
 
 namespace kestrune {
 

@@ -1,8 +1,8 @@
 // Filling the product's texts.
 #include "SpecLoadStr.h"
 
-#include "MendoLoadStr.h"
 #include "SpecStrings.h"
+#include "text/MendoLoadStr.h"
 
 namespace kestrune {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <span>
 
-#include "MendoStrings.h"
+#include "text/MendoStrings.h"
 
 namespace kestrune {
 

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "MendoUtils.h"
-#include "RegistryStore.h"
+#include "settings/RegistryStore.h"
 
 using namespace mendo;
 

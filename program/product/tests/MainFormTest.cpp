@@ -19,7 +19,7 @@
 #include "MainFrm.h"
 #include "MendoUtils.h"
 #include "MsgFrm.h"
-#include "RegistryStore.h"
+#include "settings/RegistryStore.h"
 
 using mendo::SkinMessageBox;
 using Answer = SkinMessageBox::Answer;

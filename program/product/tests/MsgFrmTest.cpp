@@ -17,11 +17,11 @@
 #include <numbers>
 
 #include "AppSetup.h"
-#include "IniReader.h"
-#include "MendoLoadStr.h"
 #include "MsgFrm.h"
 #include "SpecLoadStr.h"
 #include "SpecStrings.h"
+#include "text/IniReader.h"
+#include "text/MendoLoadStr.h"
 
 using kestrune::TMsgForm;
 

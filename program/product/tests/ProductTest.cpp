@@ -3,14 +3,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "AppLang.h"
-#include "IniReader.h"
 #include "MendoUtils.h"
-#include "RegistryStore.h"
 #include "Setting.h"
 #include "SpecLoadStr.h"
 #include "SpecStrings.h"
-#include "TranslationChecks.h"
+#include "settings/RegistryStore.h"
+#include "text/AppLang.h"
+#include "text/IniReader.h"
+#include "text/tests/TranslationChecks.h"
 
 using namespace kestrune;
 

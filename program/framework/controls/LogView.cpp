@@ -1,0 +1,72 @@
+// Log lines gathered and handed to the view in batches, so showing them costs little per line.
+#include "controls/LogView.h"
+
+namespace mendo {
+
+class TLogView::Model : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : static_cast<int>(lines.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= lines.size())
+            return {};
+        return lines[index.row()];
+    }
+    void Append(const QStringList& more)
+    {
+        beginInsertRows({}, static_cast<int>(lines.size()), static_cast<int>(lines.size() + more.size() - 1));
+        lines += more;
+        endInsertRows();
+    }
+    void Clear()
+    {
+        beginResetModel();
+        lines.clear();
+        endResetModel();
+    }
+
+    QStringList lines;
+};
+
+TLogView::TLogView(QWidget* parent) : QListView(parent), m_model(new Model(this))
+{
+    setModel(m_model);
+    setUniformItemSizes(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_flush.setInterval(30);
+    m_flush.setSingleShot(true);
+    connect(&m_flush, &QTimer::timeout, this, &TLogView::Flush);
+}
+
+void TLogView::AppendLine(const QString& line)
+{
+    m_pending << line;
+    if (!m_flush.isActive())
+        m_flush.start();
+}
+
+void TLogView::Flush()
+{
+    if (m_pending.isEmpty())
+        return;
+    m_model->Append(m_pending);
+    m_pending.clear();
+    scrollToBottom();
+}
+
+void TLogView::Clear()
+{
+    m_pending.clear();
+    m_model->Clear();
+}
+
+QStringList TLogView::Lines() const
+{
+    return m_model->lines + m_pending;
+}
+
+}  // namespace mendo

@@ -1,0 +1,97 @@
+// The drop-target edit box and the panel that can be transparent, driven as real widgets.
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QtTest>
+
+#include "controls/DragEdit.h"
+#include "controls/MendoPanel.h"
+
+using namespace mendo;
+
+class WidgetsTest : public QObject {
+    Q_OBJECT
+
+    // Delivers a drag-enter and a drop of these URLs onto the widget; true when the drop was accepted.
+    static bool Drop(QWidget* target, const QList<QUrl>& urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    }
+
+    static QColor Centre(QWidget* window, QWidget* child) { return window->grab().toImage().pixelColor(child->geometry().center()); }
+
+private slots:
+    void dropOfThreeFilesGivesTheFirstPath()
+    {
+        TDragEdit edit;
+        edit.DragAccept(true);
+        edit.show();
+        QObject* sender = nullptr;
+        QStringList dropped;
+        edit.OnDropFile = [&](QObject* s, const QString& file) {
+            sender = s;
+            dropped << file;
+        };
+        QVERIFY(Drop(&edit, {QUrl::fromLocalFile(QStringLiteral("/rec/take 1.wav")), QUrl::fromLocalFile(QStringLiteral("/rec/take2.wav")),
+                             QUrl::fromLocalFile(QStringLiteral("/rec/take3.wav"))}));
+        QCOMPARE(dropped, QStringList{QStringLiteral("/rec/take 1.wav")});
+        QCOMPARE(sender, &edit);
+    }
+
+    void dropWithoutHandlerOrNotAcceptedChangesNothing()
+    {
+        TDragEdit edit;
+        edit.setText(QStringLiteral("kept"));
+        edit.show();
+        QVERIFY(!Drop(&edit, {QUrl::fromLocalFile(QStringLiteral("/rec/a.wav"))}));  // drops not taken yet
+        edit.DragAccept(true);
+        QVERIFY(Drop(&edit, {QUrl::fromLocalFile(QStringLiteral("/rec/a.wav"))}));
+        QCOMPARE(edit.text(), QStringLiteral("kept"));
+        bool called = false;
+        edit.OnDropFile = [&](QObject*, const QString&) { called = true; };
+        QVERIFY(!Drop(&edit, {QUrl(QStringLiteral("https://example.org/a.wav"))}));
+        QVERIFY(!called);
+    }
+
+    // Over a window of one colour, a transparent panel shows the window; an opaque one its own colour.
+    void transparentPanelShowsWhatIsBehindIt()
+    {
+        QWidget window;
+        window.resize(200, 100);
+        window.setAutoFillBackground(true);
+        QPalette windowColours = window.palette();
+        windowColours.setColor(QPalette::Window, QColor(0, 128, 0));
+        window.setPalette(windowColours);
+        auto* panel = new TMendoPanel(&window);
+        panel->setGeometry(20, 20, 160, 60);
+        QPalette panelColours = panel->palette();
+        panelColours.setColor(QPalette::Window, QColor(200, 0, 0));
+        panel->setPalette(panelColours);
+        window.show();
+
+        QCOMPARE(Centre(&window, panel), QColor(200, 0, 0));
+        panel->SetTransparent(true);
+        QCOMPARE(Centre(&window, panel), QColor(0, 128, 0));
+        // Only the bevel and the caption are drawn on a transparent panel.
+        const QImage bare = window.grab().toImage();
+        panel->SetCaption(QStringLiteral("WWWWWWWW"));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        const QImage withCaption = window.grab().toImage();
+        QVERIFY(withCaption.copy(panel->geometry()) != bare.copy(panel->geometry()));
+        QCOMPARE(withCaption.pixelColor(panel->geometry().topLeft() + QPoint(8, 20)), QColor(0, 128, 0));
+        panel->SetTransparent(false);
+        QCOMPARE(window.grab().toImage().pixelColor(panel->geometry().topLeft() + QPoint(8, 20)), QColor(200, 0, 0));
+    }
+};
+
+QTEST_MAIN(WidgetsTest)
+#include "WidgetsTest.moc"

@@ -1,0 +1,97 @@
+// The framework's message dialog: skins, icon, message label, Close button, help key and the layout on showing.
+#include "dialogs/MendoMgfm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QUrl>
+
+#include "MendoUtils.h"
+#include "text/MendoStrings.h"
+
+namespace mendo {
+namespace {
+
+constexpr int kClientWidth = 637;
+constexpr int kIconSize = 32;
+constexpr int kMessageWidth = 546;
+constexpr int kButtonWidth = 132;
+constexpr int kButtonHeight = 30;
+constexpr int kMessageToButtons = 16;
+constexpr int kHeightAllowance = 80;  // the window's margins around the message and the button row
+
+const QColor kBackground(238, 247, 255);
+
+// The application's help file, as the main window names it when it applies its interface texts.
+void OpenHelpFile(QWidget* owner)
+{
+    const QString helpFile = qApp->property("helpFile").toString();
+    if (!helpFile.isEmpty())
+        OpenFileWithShell(owner, helpFile);
+}
+
+}  // namespace
+
+TMendoMsgForm::TMendoMsgForm(QWidget* owner, const SkinData* formSkinData, const SkinData* ctrlSkinData, const QString& /*message*/)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), imgIcon(new QLabel(this)), labMsg(new QLabel(this)),
+      btnClose(new QPushButton(SCloseCaption, this))
+{
+    if (formSkinData)
+        CopySkinData(*formSkinData, bsFormSkinData);
+    if (ctrlSkinData)
+        CopySkinData(*ctrlSkinData, bsCtrlSkinData);
+    if (!bsFormSkinData.storedSkin.isEmpty())
+        setStyleSheet(bsFormSkinData.storedSkin);
+
+    setWindowTitle(QStringLiteral("Information"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, kBackground);
+    setPalette(background);
+
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
+    imgIcon->setGeometry(21, 21, kIconSize, kIconSize);
+    imgIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(kIconSize, kIconSize));
+
+    labMsg->setObjectName(QStringLiteral("labMsg"));
+    labMsg->move(71, 7);
+    labMsg->setFixedWidth(kMessageWidth);
+    labMsg->setTextFormat(Qt::RichText);
+    labMsg->setWordWrap(true);
+    connect(labMsg, &QLabel::linkActivated, this, &TMendoMsgForm::labMsgLinkClick);
+
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setGeometry((kClientWidth - kButtonWidth) / 2, 0, kButtonWidth, kButtonHeight);
+    connect(btnClose, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    // Escape and the window manager reject the dialog; the callers know only Close's result.
+    connect(this, &QDialog::rejected, this, [this] { setResult(mrCancel); });
+
+    auto* helpContents = new QAction(this);
+    helpContents->setShortcut(QKeySequence::HelpContents);
+    connect(helpContents, &QAction::triggered, this, [this] { OpenHelpFile(this); });
+    addAction(helpContents);
+}
+
+void TMendoMsgForm::showEvent(QShowEvent* event)
+{
+    labMsg->resize(labMsg->width(), labMsg->heightForWidth(labMsg->width()));
+    btnClose->move(btnClose->x(), labMsg->y() + labMsg->height() + kMessageToButtons);
+    setFixedSize(kClientWidth, labMsg->height() + btnClose->height() + kHeightAllowance);
+    QDialog::showEvent(event);
+}
+
+void TMendoMsgForm::labMsgLinkClick(const QString& href)
+{
+    const QUrl url(href);
+    if (url.scheme().isEmpty())
+        OpenFileWithShell(this, href);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+}  // namespace mendo

@@ -1,0 +1,260 @@
+// The framework's main window: tabs, options, languages, the engine's reports and the single-file repair workflow.
+#pragma once
+
+#include <QButtonGroup>
+#include <QDateTime>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "controls/SkinData.h"
+#include "controls/SkinMessageBox.h"
+#include "kstrn.h"
+#include "main/ReportChannel.h"
+#include "settings/MendoSetting.h"
+#include "text/AppLang.h"
+
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QThread;
+class QTreeWidget;
+class QVBoxLayout;
+
+namespace mendo {
+
+class IniReader;
+class TDragEdit;
+class TLogView;
+class TMendoPanel;
+
+class TMendoMainForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMendoMainForm(QWidget* parent = nullptr);
+    ~TMendoMainForm() override;
+
+    // Creation and destruction run outside the constructor and destructor, so that the
+    // product's hooks are in force; arguments are the command-line parameters after the program.
+    void FormCreate(const QStringList& arguments);
+    void FormDestroy();
+
+    TReportChannel& GetHFormWnd() { return FHFormWnd; }
+    virtual void GetRepairOptionsStruct(TOptionsStruct& options);
+    int GetActiveMainTabIndex() const { return FActiveMainTabIndex; }
+    int GetActiveSubTabIndex() const { return FActiveSubTabIndex; }
+    void LoadLangStrings();
+    void InitImageButtonSkin();
+
+    // The window's one message-box component.
+    const SkinMessageBox& MessageBox() const { return bsSkinMessage; }
+    // The lines of the repair log.
+    QStringList LogLines() const;
+
+    // WM_AFTERSHOW (WM_USER + 2000): posted by the first showing, for work that starts once the window is on screen.
+    static constexpr QEvent::Type kAfterShowEvent = static_cast<QEvent::Type>(QEvent::User + 2000);
+
+signals:
+    // The first showing is done; the update check hooks in here.
+    void AfterShow();
+
+protected:
+    // ---- hooks of the product ----
+    virtual void ProcessRepairMessage(std::uint32_t code, void* param, bool& handled) = 0;
+    virtual QString GetDefaultDstFileName(const QString& srcFile) = 0;
+    virtual bool DstIsFile() = 0;
+    virtual bool CanCreateDstDir();
+    virtual bool IsValidDstFileExt(const QString& dstFile);
+    virtual bool DstFileExists(const QString& dstFile);
+    virtual bool HasEnoughSpaceForDst(const QString& srcFile, const QString& dstFile);
+    virtual bool IsValidTempDir(const QString& folder);
+    virtual bool HasEnoughSpaceForTemp(const QString& srcFile, const QString& folder);
+    virtual int DoRepair(const QString& srcFile, const QString& dstFile) = 0;
+    virtual void BeginRepair(const QString& srcFile, const QString& dstFile);
+    virtual void EndRepair();
+    virtual void EnableInputControls(bool enable);
+    virtual void GetSuccessMessage(const QString& srcFile, const QString& dstFile, QString& text) = 0;
+    virtual void GetResultMessage(const QString& srcFile, const QString& dstFile, bool& asMessageBox, QString& text, bool stopped,
+                                  bool succeeded);
+    virtual std::unique_ptr<QDialog> CreateResultForm(const QString& text) = 0;
+    virtual void ShowResultForm(const QString& text);
+    virtual bool CanOpenFixedFile() = 0;
+    virtual void AfterFormCreate() = 0;
+    virtual void AfterFormShow() {}
+    virtual void AfterFormDestroy() = 0;
+    virtual void ReadLangStrings(const IniReader& reader);
+    virtual void ApplyUIStrings();
+    virtual void LoadOptions();
+    virtual void SaveOptions();
+    virtual void AddSettingInfo(QStringList& lines) = 0;
+    virtual qint64 GetFileSize64(const QString& path);
+    virtual void DoMainTabChange(int /*index*/) {}
+    virtual void DoSubTabChange(int /*index*/) {}
+    virtual void BeginBatchRepair() {}
+    virtual void EndBatchRepair() {}
+    virtual void BeforeFormShow() {}
+    virtual void DoLangChange() {}
+
+    // ---- for the product's DoRepair ----
+    // Runs the job while the window keeps handling its events and the engine's reports; a confirmed
+    // stop becomes the job's interruption request. Returns when the job has ended.
+    void WaitForJob(QThread& job);
+    bool IsStopping() const { return FIsStopping || FIsBatchStopping; }
+    void AppendLog(const QString& line);
+
+    // ---- workflow, for tests and the command line ----
+    void btnRepairClick();
+    void MainTabChange(int index);
+    void SubTabChange(int index);
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void customEvent(QEvent* event) override;
+
+    // The elapsed-time text of a pattern for the time since start.
+    static QString ElapsedText(const QString& pattern, const QDateTime& start, const QDateTime& now);
+
+    // ---- components ----
+    QLabel* imgBanner;
+    QWidget* palRightHeader;
+    QPushButton* btnRepairTab;
+    QPushButton* btnBatchRepairTab;
+    QPushButton* btnOptionsTab;
+    QPushButton* btnAboutTab;
+    QButtonGroup* grpMainTabs;
+    QPushButton* btnFacebookImage;
+    QStackedWidget* pcMain;
+    TMendoPanel* palRepairTab;
+    TMendoPanel* palBatchRepairTab;
+    TMendoPanel* palOptionsTab;
+    TMendoPanel* palOptionsSubTab;
+    TMendoPanel* palAdvOptionsSubTab;
+    TMendoPanel* palAboutTab;
+    QStackedWidget* pcOptions;
+    QWidget* palSubTabs;
+    QPushButton* btnOptionsSubTab;
+    QPushButton* btnAdvOptionsSubTab;
+    QButtonGroup* grpSubTabs;
+    QWidget* palLeftFooter;
+    QPushButton* btnFeedback;
+    QPushButton* btnFacebook;
+    QPushButton* btnHelp;
+    // Repair page
+    QLabel* labSelSrcFile;
+    TDragEdit* txtSrcFile;
+    QPushButton* btnSrcMore;
+    QPushButton* btnSrcSearch;
+    QLabel* labSelDstFile;
+    QLineEdit* txtDstFile;
+    QPushButton* btnDstMore;
+    QPushButton* btnRepair;
+    QWidget* palProgress;
+    QLabel* labProgress;
+    QProgressBar* Gauge;
+    QLabel* labConsumedTimePrompt;
+    QLabel* labConsumedTime;
+    QLabel* labRepairLogPrompt;
+    TLogView* txtRepairLog;
+    QPushButton* btnSaveLog;
+    // Batch page
+    QLabel* labBatchProgress;
+    QProgressBar* BatchGauge;
+    QLabel* labBatchConsumedTimePrompt;
+    QLabel* labBatchConsumedTime;
+    QLabel* labBatchFileListPrompt;
+    QTreeWidget* FileList;
+    QPushButton* btnRepairFiles;
+    QPushButton* btnAddFiles;
+    QPushButton* btnSearchFiles;
+    QPushButton* btnRemoveFiles;
+    QPushButton* btnRemoveAll;
+    QPushButton* btnBatchSaveLog;
+    // Options pages
+    QVBoxLayout* layOptions;  // the product adds its controls below chkOpenFixed
+    QCheckBox* chkOpenFixed;
+    QLabel* labTempDir;
+    QLineEdit* txtTempDir;
+    QPushButton* btnMoreDir;
+    QLabel* labBufSize;
+    QSpinBox* txtBufSize;
+    QLabel* labBufSizeUnit;
+    QCheckBox* chkAutoUpdate;
+    QLabel* labLanguage;
+    QComboBox* cmbLang;
+    // About page
+    QLabel* imgIcon;
+    QLabel* labTitle;
+    QLabel* labVersionPrompt;
+    QLabel* labVersion;
+    QLabel* labCopyright;
+    QLabel* labHomepagePrompt;
+    QLabel* labHomepage;
+    QLabel* labSupportCenterPrompt;
+    QLabel* labSupportCenter;
+    QLabel* labCopyrightNotice;
+    // Non-visual
+    QFileDialog* OpenDialog;
+    QFileDialog* SaveDialog;
+    QTimer Timer;
+    QTimer BatchTimer;
+    SkinMessageBox bsSkinMessage;
+    SkinData bsSkinData;         // the skin of the controls
+    SkinData bsDialogSkinData;   // the skin of the dialogs this window opens
+    SkinData bsImageButtonSkin;  // the language's image-button skin
+    SkinTexts bsResourceTexts;   // the skin's dialog texts in force
+    // Controls whose features come later: they stay in place, disabled.
+    QList<QWidget*> m_unavailable;
+
+    // ---- state ----
+    bool FInRepair = false;
+    bool FIsStopping = false;
+    bool FInBatchRepair = false;
+    bool FIsBatchStopping = false;
+    bool FCheckSrcFileExists = false;
+    QDateTime FStartTime;
+    QDateTime FBatchStartTime;
+    int FActiveMainTabIndex = 0;
+    int FActiveSubTabIndex = 0;
+    TReportChannel FHFormWnd;
+    std::unique_ptr<TMendoSetting> FSetting;
+    std::unique_ptr<TAppLang> AppLang;
+
+private:
+    void BuildUi();
+    QWidget* BuildHeader();
+    QWidget* BuildRepairPage();
+    QWidget* BuildBatchPage();
+    QWidget* BuildOptionsPages();
+    QWidget* BuildAboutPage();
+    QWidget* BuildFooter();
+    void ApplyLayout();
+    void InitHeaderAndAbout();
+    void HandleCommandLine(const QStringList& arguments);
+
+    void DispatchRepairMessage(std::uint32_t code, void* param);
+    void UpdateGauge(int value, QProgressBar* gauge, QLabel* label);
+    void cmbLangChange();
+    void btnMoreDirClick();
+    void btnSrcMoreClick();
+    void btnDstMoreClick();
+    void txtSrcFileChange(const QString& text);
+    void TimerTimer();
+    void RunSingleRepair(const QString& srcText, const QString& dstText);
+    bool ConfirmOutput(const QString& dstText);
+    void WriteRepairEndLog();
+    void AbortLine(const QString& srcText);
+    void Restore();
+    bool EnsureTempDir(const QString& folder);
+
+    bool FShown = false;
+};
+
+}  // namespace mendo

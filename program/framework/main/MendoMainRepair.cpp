@@ -1,0 +1,383 @@
+// The single-file repair workflow of the main window: checks, confirmations, the run, its log and result.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QThread>
+
+#include "MendoUtils.h"
+#include "controls/DragEdit.h"
+#include "controls/LogView.h"
+#include "main/MendoMain.h"
+#include "text/MendoStrings.h"
+
+namespace mendo {
+namespace {
+
+using Kind = SkinMessageBox::Kind;
+
+QString FileNamePart(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QString FullPath(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+// The start button's two looks are two skin elements of the style sheet.
+void SetSkinElement(QPushButton* button, const char* element)
+{
+    button->setProperty("skinElement", QString::fromLatin1(element));
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+}
+
+}  // namespace
+
+QString TMendoMainForm::ElapsedText(const QString& pattern, const QDateTime& start, const QDateTime& now)
+{
+    return FormatElapsedTime(pattern, static_cast<double>(start.msecsTo(now)) / 86400000.0);
+}
+
+QStringList TMendoMainForm::LogLines() const
+{
+    return txtRepairLog->Lines();
+}
+
+void TMendoMainForm::AppendLog(const QString& line)
+{
+    txtRepairLog->AppendLine(line);
+}
+
+void TMendoMainForm::txtSrcFileChange(const QString& text)
+{
+    if (!text.isEmpty())
+        txtDstFile->setText(GetDefaultDstFileName(text));
+}
+
+void TMendoMainForm::btnSrcMoreClick()
+{
+    OpenDialog->setDirectory(FSetting ? FSetting->OpenDirectory : QString());
+    const QStringList filters = OpenDialog->nameFilters();
+    const int index = FSetting ? FSetting->OpenFilterIndex : 1;
+    if (index >= 1 && index <= filters.size())
+        OpenDialog->selectNameFilter(filters[index - 1]);
+    if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty())
+        return;
+    const QString file = OpenDialog->selectedFiles().first();
+    if (FSetting) {
+        FSetting->OpenDirectory = QFileInfo(file).absolutePath() + '/';
+        FSetting->OpenFilterIndex = static_cast<int>(filters.indexOf(OpenDialog->selectedNameFilter())) + 1;
+    }
+    txtSrcFile->setText(file);
+}
+
+void TMendoMainForm::btnDstMoreClick()
+{
+    const QStringList filters = SaveDialog->nameFilters();
+    const int index = FSetting ? FSetting->SaveFilterIndex : 1;
+    SaveDialog->selectFile(QString());
+    if (index >= 1 && index <= filters.size())
+        SaveDialog->selectNameFilter(filters[index - 1]);
+    // The default extension follows the chosen file type ("*" means none).
+    auto typeChange = [this] {
+        const QString ext =
+            GetFilterExt(SSaveFilter, static_cast<int>(SaveDialog->nameFilters().indexOf(SaveDialog->selectedNameFilter())) + 1);
+        SaveDialog->setDefaultSuffix(ext == QLatin1String("*") ? QString() : ext);
+    };
+    typeChange();
+    const auto connection = connect(SaveDialog, &QFileDialog::filterSelected, this, typeChange);
+    const bool accepted = SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty();
+    disconnect(connection);
+    if (!accepted)
+        return;
+    if (FSetting)
+        FSetting->SaveFilterIndex = static_cast<int>(filters.indexOf(SaveDialog->selectedNameFilter())) + 1;
+    txtDstFile->setText(SaveDialog->selectedFiles().first());
+}
+
+void TMendoMainForm::btnRepairClick()
+{
+    if (FInRepair) {
+        if (bsSkinMessage.MessageDlg(SAbortRepairWarning, Kind::Warning, SkinMessageBox::Yes | SkinMessageBox::No) ==
+            SkinMessageBox::Answer::Yes)
+            FIsStopping = true;
+        return;
+    }
+    const QString srcText = txtSrcFile->text();
+    const QString dstText = txtDstFile->text();
+    if (srcText.trimmed().isEmpty()) {
+        bsSkinMessage.MessageDlg(SEmptySrcFileError, Kind::Information, SkinMessageBox::Ok);
+        return;
+    }
+    if (FCheckSrcFileExists && !QFileInfo::exists(srcText)) {
+        bsSkinMessage.MessageDlg(FormatText(SSrcFileNotExistError, {FileNamePart(srcText)}), Kind::Information, SkinMessageBox::Ok);
+        return;
+    }
+    if (dstText.trimmed().isEmpty()) {
+        bsSkinMessage.MessageDlg(SEmptyDstFileError, Kind::Information, SkinMessageBox::Ok);
+        return;
+    }
+
+    btnRepair->setText(SStopRepairCaption);
+    SetSkinElement(btnRepair, "stopbutton");
+    btnRepairFiles->setEnabled(false);
+    txtRepairLog->Clear();
+    EnableInputControls(false);
+    BeginRepair(FullPath(srcText), FullPath(dstText));
+    // Whatever ends the run, the window goes back to idle; an error is shown after that.
+    QString failure;
+    try {
+        RunSingleRepair(srcText, dstText);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    Restore();
+    if (!failure.isEmpty())
+        bsSkinMessage.MessageDlg(failure, Kind::Error, SkinMessageBox::Ok);
+}
+
+void TMendoMainForm::RunSingleRepair(const QString& srcText, const QString& dstText)
+{
+    if (!ConfirmOutput(dstText))
+        return AbortLine(srcText);
+    if (!HasEnoughSpaceForDst(srcText, dstText) &&
+        bsSkinMessage.MessageDlg(FormatText(SFreeSpacesNotEnoughForDstWarning, {QFileInfo(FullPath(dstText)).absolutePath(), dstText}),
+                                 Kind::Confirmation, SkinMessageBox::Yes | SkinMessageBox::No) != SkinMessageBox::Answer::Yes)
+        return AbortLine(srcText);
+    if (!IsValidTempDir(txtTempDir->text()) && !EnsureTempDir(txtTempDir->text()))
+        return AbortLine(srcText);
+    if (!HasEnoughSpaceForTemp(srcText, txtTempDir->text()) &&
+        bsSkinMessage.MessageDlg(FormatText(SFreeSpacesNotEnoughForTempFileWarning, {FullPath(txtTempDir->text())}), Kind::Confirmation,
+                                 SkinMessageBox::Yes | SkinMessageBox::No) != SkinMessageBox::Answer::Yes)
+        return AbortLine(srcText);
+
+    const bool succeeded = DoRepair(FullPath(srcText), FullPath(dstText)) != 0;
+    WriteRepairEndLog();
+    const bool stopped = IsStopping();
+    bool asMessageBox = true;
+    QString text;
+    GetResultMessage(srcText, dstText, asMessageBox, text, stopped, succeeded);
+    if (!text.trimmed().isEmpty()) {
+        AppendLog(HTMLToPlainText(text));
+        if (asMessageBox)
+            bsSkinMessage.MessageDlg(text, Kind::Information, SkinMessageBox::Ok);
+        else
+            ShowResultForm(text);
+    }
+    if (succeeded && !stopped && CanOpenFixedFile() && chkOpenFixed->isChecked() && !OpenFileWithShell(this, dstText))
+        bsSkinMessage.MessageDlg(FormatText(SFOpenRunError, {dstText}), Kind::Error, SkinMessageBox::Ok);
+}
+
+// Warnings 2, 4 and 1 for an output file, or the folder for an output that is a folder; false aborts.
+bool TMendoMainForm::ConfirmOutput(const QString& dstText)
+{
+    const auto yes = [this](const QString& question) {
+        return bsSkinMessage.MessageDlg(question, Kind::Confirmation, SkinMessageBox::Yes | SkinMessageBox::No) ==
+               SkinMessageBox::Answer::Yes;
+    };
+    if (!DstIsFile()) {
+        if (CanCreateDstDir() && !QDir().mkpath(FullPath(dstText))) {
+            bsSkinMessage.MessageDlg(FormatText(SCreateDirError, {dstText}), Kind::Error, SkinMessageBox::Ok);
+            return false;
+        }
+        return true;
+    }
+    if (!IsValidDstFileExt(dstText) && !yes(FormatText(SDstFileExtWarning, {FileNamePart(dstText)})))
+        return false;
+    const QString folder = QFileInfo(FullPath(dstText)).absolutePath() + '/';
+    if (!QFileInfo(folder).isDir()) {
+        if (!yes(FormatText(SPathNotExistWarning, {folder, FileNamePart(dstText)})))
+            return false;
+        if (!QDir().mkpath(folder)) {
+            bsSkinMessage.MessageDlg(FormatText(SCreateDirError, {folder}), Kind::Error, SkinMessageBox::Ok);
+            return false;
+        }
+    }
+    return !DstFileExists(dstText) || yes(FormatText(SFileExistWarning, {FileNamePart(dstText)}));
+}
+
+void TMendoMainForm::AbortLine(const QString& srcText)
+{
+    AppendLog(FormatText(SRepairAbort, {FileNamePart(srcText)}));
+}
+
+bool TMendoMainForm::EnsureTempDir(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir() && bsSkinMessage.MessageDlg(FormatText(SCreateTempDirPrompt, {folder}), Kind::Confirmation,
+                                                               SkinMessageBox::Yes | SkinMessageBox::No) == SkinMessageBox::Answer::Yes) {
+        if (!QDir().mkpath(folder)) {
+            const QString error = FormatText(SCreateTempDirError, {folder});
+            bsSkinMessage.MessageDlg(error, Kind::Information, SkinMessageBox::Ok);
+            AppendLog(error);
+        }
+    }
+    return QFileInfo(folder).isDir();
+}
+
+void TMendoMainForm::Restore()
+{
+    btnRepair->setText(SStartRepairCaption);
+    SetSkinElement(btnRepair, "startbutton");
+    btnRepairFiles->setEnabled(true);
+    EnableInputControls(true);
+    EndRepair();
+}
+
+void TMendoMainForm::BeginRepair(const QString& srcFile, const QString& dstFile)
+{
+    FInRepair = true;
+    FIsStopping = false;
+    AppendLog(SRepairStart);
+    AppendLog(kSeparatorLine);
+    AppendLog(FormatText(SRepairSrcFile, {srcFile, GetFileSize64(srcFile)}));
+    AppendLog(FormatText(SRepairDstFile, {dstFile}));
+    AppendLog(kSeparatorLine);
+    FStartTime = QDateTime::currentDateTime();
+    labConsumedTime->setText(ElapsedText(SConsumedTimeLabel, FStartTime, FStartTime));
+    Timer.start();
+}
+
+void TMendoMainForm::EndRepair()
+{
+    Timer.stop();
+    FInRepair = false;
+    FIsStopping = false;
+}
+
+void TMendoMainForm::EnableInputControls(bool enable)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{txtSrcFile, btnSrcMore, btnSrcSearch, txtDstFile, btnDstMore, btnSaveLog, btnAddFiles,
+                                                      btnSearchFiles, btnRemoveFiles, btnRemoveAll, btnBatchSaveLog})
+        w->setEnabled(enable && !m_unavailable.contains(w));
+}
+
+void TMendoMainForm::WriteRepairEndLog()
+{
+    Timer.stop();
+    AppendLog(kSeparatorLine);
+    AppendLog(ElapsedText(SConsumedTime, FStartTime, QDateTime::currentDateTime()));
+    AppendLog(kSeparatorLine);
+    AppendLog(SRepairEnd);
+    AppendLog(kSeparatorLine);
+}
+
+void TMendoMainForm::GetResultMessage(const QString& srcFile, const QString& dstFile, bool& asMessageBox, QString& text, bool stopped,
+                                      bool succeeded)
+{
+    asMessageBox = true;
+    if (stopped) {
+        text = SRepairUserAbort;
+    } else if (succeeded) {
+        GetSuccessMessage(srcFile, dstFile, text);
+        asMessageBox = false;
+    } else {
+        text = FormatText(SRepairFail, {srcFile});
+    }
+}
+
+void TMendoMainForm::ShowResultForm(const QString& text)
+{
+    if (const auto dialog = CreateResultForm(text))
+        dialog->exec();
+}
+
+void TMendoMainForm::TimerTimer()
+{
+    if (FInRepair)
+        labConsumedTime->setText(ElapsedText(SConsumedTimeLabel, FStartTime, QDateTime::currentDateTime()));
+}
+
+void TMendoMainForm::UpdateGauge(int value, QProgressBar* gauge, QLabel* label)
+{
+    if (value == gauge->value())
+        return;
+    gauge->setValue(value);
+    label->setText(FormatText(SGaugePercentCompleted, {value}));
+}
+
+void TMendoMainForm::DispatchRepairMessage(std::uint32_t code, void* param)
+{
+    bool handled = true;
+    if (code == KSTRN_REPORT_PROGRESS) {
+        UpdateGauge(*static_cast<const std::uint8_t*>(param), Gauge, labProgress);
+        QCoreApplication::processEvents();
+    } else {
+        ProcessRepairMessage(code, param, handled);
+    }
+}
+
+void TMendoMainForm::WaitForJob(QThread& job)
+{
+    constexpr qint64 kEventsEveryMs = 15;
+    const auto wake = connect(
+        &job, &QThread::finished, this, [this] { FHFormWnd.Wake(); }, Qt::DirectConnection);
+    const auto dispatch = [this](std::uint32_t code, void* param) { DispatchRepairMessage(code, param); };
+    job.start(QThread::TimeCriticalPriority);
+    // Reports are handled as they come; the window's own events (input, timers, painting) every
+    // few milliseconds in between, so it stays responsive while a report per 4096 bytes arrives.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    for (;;) {
+        const bool handled = FHFormWnd.HandlePending(dispatch);
+        if (sinceEvents.elapsed() >= kEventsEveryMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            sinceEvents.restart();
+            if (IsStopping())
+                job.requestInterruption();
+        }
+        if (handled)
+            continue;
+        if (job.isFinished())
+            break;
+        FHFormWnd.WaitForReport(std::chrono::milliseconds(std::max<qint64>(1, kEventsEveryMs - sinceEvents.elapsed())));
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    job.requestInterruption();
+    job.wait();
+    disconnect(wake);
+}
+
+void TMendoMainForm::HandleCommandLine(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return;
+    show();
+    // A parameter is a switch when it begins with "-", or is "/" and one letter; anything else is a path.
+    const auto isSwitch = [](const QString& p) { return p.startsWith('-') || (p.size() == 2 && p[0] == '/' && p[1].isLetter()); };
+    const auto hasSwitch = [&](QChar letter) {
+        for (const QString& p : arguments)
+            if (isSwitch(p) && p.size() == 2 && p[1].toUpper() == letter)
+                return true;
+        return false;
+    };
+    QString file;
+    for (const QString& p : arguments)
+        if (!isSwitch(p)) {
+            file = p;
+            break;
+        }
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        bsSkinMessage.MessageDlg(FormatText(SOpenFileError, {file}), Kind::Error, SkinMessageBox::Ok);
+        return;
+    }
+    txtSrcFile->setText(file);
+    chkOpenFixed->setChecked(hasSwitch('O'));
+    txtDstFile->setText(GetDefaultDstFileName(file));
+    btnRepairClick();
+    // Closing the main window ends the program once its event loop runs.
+    if (hasSwitch('E'))
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+}  // namespace mendo

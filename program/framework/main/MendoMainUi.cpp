@@ -1,0 +1,311 @@
+// The main window's widgets: header with tabs, the four pages, the options sub-pages and the footer.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTreeWidget>
+#include <array>
+
+#include "controls/DragEdit.h"
+#include "controls/LogView.h"
+#include "controls/MendoPanel.h"
+#include "main/MendoMain.h"
+
+namespace mendo {
+namespace {
+
+template <typename T> T* Named(T* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QPushButton* TabButton(const char* name, QButtonGroup* group, int tag)
+{
+    auto* button = Named(new QPushButton, name);
+    button->setCheckable(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    group->addButton(button, tag);
+    return button;
+}
+
+// The progress block of a workflow: the percentage, the gauge and the elapsed time, named as given.
+QGridLayout* ProgressPanel(const std::array<const char*, 4>& names, QLabel*& percent, QProgressBar*& gauge, QLabel*& timePrompt,
+                           QLabel*& time)
+{
+    auto* grid = new QGridLayout;
+    percent = Named(new QLabel, names[0]);
+    gauge = Named(new QProgressBar, names[1]);
+    gauge->setRange(0, 100);
+    gauge->setTextVisible(false);
+    timePrompt = Named(new QLabel, names[2]);
+    time = Named(new QLabel, names[3]);
+    grid->addWidget(percent, 0, 0, 1, 2);
+    grid->addWidget(gauge, 1, 0, 1, 2);
+    grid->addWidget(timePrompt, 2, 0);
+    grid->addWidget(time, 2, 1);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+TMendoPanel* Page(const char* name)
+{
+    auto* panel = Named(new TMendoPanel, name);
+    panel->SetTransparent(true);
+    return panel;
+}
+
+}  // namespace
+
+void TMendoMainForm::BuildUi()
+{
+    setObjectName(QStringLiteral("MainForm"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(BuildHeader());
+
+    pcMain = Named(new QStackedWidget, "pcMain");
+    pcMain->addWidget(BuildRepairPage());
+    pcMain->addWidget(BuildBatchPage());
+    pcMain->addWidget(BuildOptionsPages());
+    pcMain->addWidget(BuildAboutPage());
+    root->addWidget(pcMain, 1);
+    root->addWidget(BuildFooter());
+
+    OpenDialog = new QFileDialog(this);
+    OpenDialog->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    SaveDialog = new QFileDialog(this);
+    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+
+    // Log saving, links, help, the batch tab and the file search arrive with their own features.
+    m_unavailable = {btnBatchRepairTab, btnSrcSearch, btnSaveLog,       btnBatchSaveLog, btnFeedback,
+                     btnFacebook,       btnHelp,      btnFacebookImage, btnSearchFiles};
+    for (QWidget* w : m_unavailable)
+        w->setEnabled(false);
+}
+
+QWidget* TMendoMainForm::BuildHeader()
+{
+    auto* header = Named(new QWidget, "palHeader");
+    auto* row = new QHBoxLayout(header);
+    imgBanner = Named(new QLabel(QStringLiteral("Kestrune")), "imgBanner");
+    row->addWidget(imgBanner);
+    row->addStretch(1);
+    palRightHeader = Named(new QWidget, "palRightHeader");
+    auto* tabs = new QHBoxLayout(palRightHeader);
+    tabs->setContentsMargins(0, 0, 0, 0);
+    grpMainTabs = new QButtonGroup(this);
+    btnRepairTab = TabButton("btnRepairTab", grpMainTabs, 1);
+    btnBatchRepairTab = TabButton("btnBatchRepairTab", grpMainTabs, 2);
+    btnOptionsTab = TabButton("btnOptionsTab", grpMainTabs, 3);
+    btnAboutTab = TabButton("btnAboutTab", grpMainTabs, 4);
+    for (QAbstractButton* b : grpMainTabs->buttons())
+        tabs->addWidget(b);
+    btnRepairTab->setChecked(true);
+    connect(grpMainTabs, &QButtonGroup::idClicked, this, &TMendoMainForm::MainTabChange);
+    btnFacebookImage = Named(new QPushButton(QStringLiteral("f")), "btnFacebookImage");
+    tabs->addWidget(btnFacebookImage);
+    row->addWidget(palRightHeader);
+    return header;
+}
+
+QWidget* TMendoMainForm::BuildRepairPage()
+{
+    palRepairTab = Page("palRepairTab");
+    auto* page = new QVBoxLayout(palRepairTab);
+    auto* files = new QGridLayout;
+    labSelSrcFile = Named(new QLabel, "labSelSrcFile");
+    txtSrcFile = Named(new TDragEdit, "txtSrcFile");
+    btnSrcMore = Named(new QPushButton(QStringLiteral("...")), "btnSrcMore");
+    btnSrcSearch = Named(new QPushButton, "btnSrcSearch");
+    btnSrcSearch->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    labSelDstFile = Named(new QLabel, "labSelDstFile");
+    txtDstFile = Named(new QLineEdit, "txtDstFile");
+    btnDstMore = Named(new QPushButton(QStringLiteral("...")), "btnDstMore");
+    btnRepair = Named(new QPushButton, "btnRepair");
+    btnRepair->setProperty("skinElement", QStringLiteral("startbutton"));
+    btnRepair->setMinimumHeight(56);
+    labSelSrcFile->setBuddy(txtSrcFile);
+    labSelDstFile->setBuddy(txtDstFile);
+    // Labels share the first column, so every input starts right of the longest label in any language.
+    files->addWidget(labSelSrcFile, 0, 0);
+    files->addWidget(txtSrcFile, 0, 1);
+    files->addWidget(btnSrcMore, 0, 2);
+    files->addWidget(btnSrcSearch, 0, 3);
+    files->addWidget(labSelDstFile, 1, 0);
+    files->addWidget(txtDstFile, 1, 1);
+    files->addWidget(btnDstMore, 1, 2);
+    files->addWidget(btnRepair, 0, 4, 2, 1);
+    files->setColumnStretch(1, 1);
+    page->addLayout(files);
+
+    palProgress = Named(new QWidget, "palProgress");
+    palProgress->setLayout(ProgressPanel({"labProgress", "Gauge", "labConsumedTimePrompt", "labConsumedTime"}, labProgress, Gauge,
+                                         labConsumedTimePrompt, labConsumedTime));
+    page->addWidget(palProgress);
+
+    labRepairLogPrompt = Named(new QLabel, "labRepairLogPrompt");
+    txtRepairLog = Named(new TLogView, "txtRepairLog");
+    btnSaveLog = Named(new QPushButton, "btnSaveLog");
+    page->addWidget(labRepairLogPrompt);
+    page->addWidget(txtRepairLog, 1);
+    auto* saveRow = new QHBoxLayout;
+    saveRow->addStretch(1);
+    saveRow->addWidget(btnSaveLog);
+    page->addLayout(saveRow);
+
+    connect(btnRepair, &QPushButton::clicked, this, &TMendoMainForm::btnRepairClick);
+    connect(btnSrcMore, &QPushButton::clicked, this, &TMendoMainForm::btnSrcMoreClick);
+    connect(btnDstMore, &QPushButton::clicked, this, &TMendoMainForm::btnDstMoreClick);
+    connect(txtSrcFile, &QLineEdit::textChanged, this, &TMendoMainForm::txtSrcFileChange);
+    txtSrcFile->OnDropFile = [this](QObject*, const QString& file) { txtSrcFile->setText(file); };
+    return palRepairTab;
+}
+
+QWidget* TMendoMainForm::BuildBatchPage()
+{
+    palBatchRepairTab = Page("palBatchRepairTab");
+    auto* page = new QVBoxLayout(palBatchRepairTab);
+    page->addLayout(ProgressPanel({"labBatchProgress", "BatchGauge", "labBatchConsumedTimePrompt", "labBatchConsumedTime"},
+                                  labBatchProgress, BatchGauge, labBatchConsumedTimePrompt, labBatchConsumedTime));
+    labBatchFileListPrompt = Named(new QLabel, "labBatchFileListPrompt");
+    FileList = Named(new QTreeWidget, "FileList");
+    FileList->setRootIsDecorated(false);
+    FileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FileList->setColumnCount(3);
+    FileList->header()->resizeSection(0, 300);
+    FileList->header()->resizeSection(1, 300);
+    page->addWidget(labBatchFileListPrompt);
+    auto* listRow = new QHBoxLayout;
+    listRow->addWidget(FileList, 1);
+    auto* buttons = new QVBoxLayout;
+    btnRepairFiles = Named(new QPushButton, "btnRepairFiles");
+    btnAddFiles = Named(new QPushButton, "btnAddFiles");
+    btnSearchFiles = Named(new QPushButton, "btnSearchFiles");
+    btnRemoveFiles = Named(new QPushButton, "btnRemoveFiles");
+    btnRemoveAll = Named(new QPushButton, "btnRemoveAll");
+    btnBatchSaveLog = Named(new QPushButton, "btnBatchSaveLog");
+    for (QPushButton* b : {btnRepairFiles, btnAddFiles, btnSearchFiles, btnRemoveFiles, btnRemoveAll})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(btnBatchSaveLog);
+    listRow->addLayout(buttons);
+    page->addLayout(listRow, 1);
+    return palBatchRepairTab;
+}
+
+QWidget* TMendoMainForm::BuildOptionsPages()
+{
+    palOptionsTab = Page("palOptionsTab");
+    auto* row = new QHBoxLayout(palOptionsTab);
+    palSubTabs = Named(new QWidget, "palSubTabs");
+    auto* strip = new QVBoxLayout(palSubTabs);
+    grpSubTabs = new QButtonGroup(this);
+    btnOptionsSubTab = TabButton("btnOptionsSubTab", grpSubTabs, 1);
+    btnAdvOptionsSubTab = TabButton("btnAdvOptionsSubTab", grpSubTabs, 2);
+    strip->addWidget(btnOptionsSubTab);
+    strip->addWidget(btnAdvOptionsSubTab);
+    strip->addStretch(1);
+    btnOptionsSubTab->setChecked(true);
+    connect(grpSubTabs, &QButtonGroup::idClicked, this, &TMendoMainForm::SubTabChange);
+    row->addWidget(palSubTabs);
+
+    pcOptions = Named(new QStackedWidget, "pcOptions");
+    palOptionsSubTab = Page("palOptionsSubTab");
+    layOptions = new QVBoxLayout(palOptionsSubTab);
+    chkOpenFixed = Named(new QCheckBox, "chkOpenFixed");
+    chkOpenFixed->setChecked(true);
+    layOptions->addWidget(chkOpenFixed);
+    pcOptions->addWidget(palOptionsSubTab);
+
+    palAdvOptionsSubTab = Page("palAdvOptionsSubTab");
+    auto* adv = new QGridLayout(palAdvOptionsSubTab);
+    labTempDir = Named(new QLabel, "labTempDir");
+    txtTempDir = Named(new QLineEdit, "txtTempDir");
+    btnMoreDir = Named(new QPushButton(QStringLiteral("...")), "btnMoreDir");
+    labBufSize = Named(new QLabel, "labBufSize");
+    txtBufSize = Named(new QSpinBox, "txtBufSize");
+    txtBufSize->setRange(1, 65536);
+    labBufSizeUnit = Named(new QLabel, "labBufSizeUnit");
+    chkAutoUpdate = Named(new QCheckBox, "chkAutoUpdate");
+    labLanguage = Named(new QLabel, "labLanguage");
+    cmbLang = Named(new QComboBox, "cmbLang");
+    labTempDir->setBuddy(txtTempDir);
+    labBufSize->setBuddy(txtBufSize);
+    labLanguage->setBuddy(cmbLang);
+    adv->addWidget(labTempDir, 0, 0);
+    adv->addWidget(txtTempDir, 0, 1, 1, 2);
+    adv->addWidget(btnMoreDir, 0, 3);
+    adv->addWidget(labBufSize, 1, 0);
+    adv->addWidget(txtBufSize, 1, 1);
+    adv->addWidget(labBufSizeUnit, 1, 2);
+    adv->addWidget(chkAutoUpdate, 2, 0, 1, 4);
+    adv->addWidget(labLanguage, 3, 0);
+    adv->addWidget(cmbLang, 3, 1, 1, 2);
+    adv->setColumnStretch(2, 1);
+    adv->setRowStretch(4, 1);
+    pcOptions->addWidget(palAdvOptionsSubTab);
+    row->addWidget(pcOptions, 1);
+    connect(btnMoreDir, &QPushButton::clicked, this, &TMendoMainForm::btnMoreDirClick);
+    return palOptionsTab;
+}
+
+QWidget* TMendoMainForm::BuildAboutPage()
+{
+    palAboutTab = Page("palAboutTab");
+    auto* grid = new QGridLayout(palAboutTab);
+    imgIcon = Named(new QLabel, "imgIcon");
+    labTitle = Named(new QLabel, "labTitle");
+    labVersionPrompt = Named(new QLabel, "labVersionPrompt");
+    labVersion = Named(new QLabel, "labVersion");
+    labCopyright = Named(new QLabel, "labCopyright");
+    labHomepagePrompt = Named(new QLabel, "labHomepagePrompt");
+    labHomepage = Named(new QLabel, "labHomepage");
+    labSupportCenterPrompt = Named(new QLabel, "labSupportCenterPrompt");
+    labSupportCenter = Named(new QLabel, "labSupportCenter");
+    labCopyrightNotice = Named(new QLabel, "labCopyrightNotice");
+    labCopyrightNotice->setWordWrap(true);
+    grid->addWidget(imgIcon, 0, 0, 2, 1);
+    grid->addWidget(labTitle, 0, 1, 1, 2);
+    grid->addWidget(labVersionPrompt, 1, 1);
+    grid->addWidget(labVersion, 1, 2);
+    grid->addWidget(labCopyright, 2, 1, 1, 2);
+    grid->addWidget(labHomepagePrompt, 3, 1);
+    grid->addWidget(labHomepage, 3, 2);
+    grid->addWidget(labSupportCenterPrompt, 4, 1);
+    grid->addWidget(labSupportCenter, 4, 2);
+    grid->addWidget(labCopyrightNotice, 5, 1, 1, 2);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(6, 1);
+    return palAboutTab;
+}
+
+QWidget* TMendoMainForm::BuildFooter()
+{
+    auto* footer = Named(new QWidget, "palFooter");
+    auto* row = new QHBoxLayout(footer);
+    palLeftFooter = Named(new QWidget, "palLeftFooter");
+    auto* left = new QHBoxLayout(palLeftFooter);
+    left->setContentsMargins(0, 0, 0, 0);
+    btnFeedback = Named(new QPushButton, "btnFeedback");
+    btnFacebook = Named(new QPushButton, "btnFacebook");
+    btnHelp = Named(new QPushButton, "btnHelp");
+    left->addWidget(btnFeedback);
+    left->addWidget(btnFacebook);
+    left->addWidget(btnHelp);
+    row->addWidget(palLeftFooter);
+    row->addStretch(1);
+    return footer;
+}
+
+}  // namespace mendo

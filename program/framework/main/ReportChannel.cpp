@@ -1,0 +1,68 @@
+// Spin-then-sleep hand-over of reports.
+#include "main/ReportChannel.h"
+
+#include <thread>
+
+namespace mendo {
+namespace {
+
+constexpr auto kSpin = std::chrono::microseconds(50);
+
+inline void Relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Spins until the predicate holds or the spin time is over; true when it holds.
+template <typename Predicate> bool SpinFor(Predicate holds)
+{
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    for (int i = 0;; ++i) {
+        if (holds())
+            return true;
+        if ((i & 63) == 63 && std::chrono::steady_clock::now() > until)
+            return false;
+        Relax();
+    }
+}
+
+}  // namespace
+
+void TReportChannel::Send(std::uint32_t code, void* param)
+{
+    m_code = code;
+    m_param = param;
+    {
+        std::lock_guard lock(m_mutex);
+        m_state.store(kPosted, std::memory_order_release);
+    }
+    m_posted.notify_one();
+    const auto handled = [this] { return m_state.load(std::memory_order_acquire) == kHandled; };
+    if (!SpinFor(handled))
+        while (!handled())
+            m_state.wait(kPosted, std::memory_order_acquire);
+    m_state.store(kIdle, std::memory_order_relaxed);
+}
+
+void TReportChannel::WaitForReport(std::chrono::microseconds timeout)
+{
+    const auto posted = [this] { return m_state.load(std::memory_order_acquire) == kPosted; };
+    if (SpinFor(posted))
+        return;
+    std::unique_lock lock(m_mutex);
+    m_posted.wait_for(lock, timeout, posted);
+}
+
+void TReportChannel::Wake()
+{
+    {
+        std::lock_guard lock(m_mutex);
+    }
+    m_posted.notify_all();
+}
+
+}  // namespace mendo
