@@ -7,37 +7,89 @@
 namespace kestrune::cli {
 namespace {
 
-// JSON string with escapes; bytes that are not UTF-8 (possible in file names) become U+FFFD.
+// Length of the well-formed UTF-8 sequence at `i`, or 0: overlong forms and surrogates are not well-formed.
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        low = c == 0xE0 ? 0xA0 : 0x80;
+        high = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        low = c == 0xF0 ? 0x90 : 0x80;
+        high = c == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (length == 0 || i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// JSON string with escapes. Bytes that are not UTF-8 (possible in file names) become the lone
+// surrogates U+DC80..U+DCFF, as the engine itself spells them, so distinct names stay distinct.
 std::string Quote(const std::string& text)
 {
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
+        char escape[8];
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
         } else if (c == '\n') {
             out += "\\n";
         } else if (c < 0x20) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", c);
-            out += esc;
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
         } else if (c < 0x80) {
             out += static_cast<char>(c);
+        } else if (const std::size_t length = Utf8SequenceLength(text, i)) {
+            out.append(text, i, length);
+            i += length - 1;
         } else {
-            const std::size_t len = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-            bool valid = len > 0 && i + len <= text.size();
-            for (std::size_t k = 1; valid && k < len; ++k)
-                valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-            if (valid) {
-                out.append(text, i, len);
-                i += len - 1;
-            } else {
-                out += "\\ufffd";
-            }
+            std::snprintf(escape, sizeof escape, "\\udc%02x", c);
+            out += escape;
         }
     }
     return out + "\"";
+}
+
+// One line of text whatever the name holds: control characters are shown escaped.
+std::string Printable(const std::string& text)
+{
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            out += escape;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// A message on one line: the engine's texts break lines where a dialog would.
+std::string OneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\n')
+            c = ' ';
+    return Printable(text);
 }
 
 }  // namespace
@@ -72,7 +124,7 @@ std::string FormatSize(std::uint64_t bytes)
 
 std::string SummaryLine(const FileResult& r)
 {
-    std::string line = r.source + " -> " + r.output + ": ";
+    std::string line = Printable(r.source) + " -> " + Printable(r.output) + ": ";
     if (!r.format)
         return line + FormatSize(r.bytesWritten) + " of audio";
     const WrittenFormat& f = *r.format;
@@ -80,19 +132,26 @@ std::string SummaryLine(const FileResult& r)
             " bit, " + FormatDuration(f.Seconds()) + ", " + FormatSize(f.fileBytes);
     if (f.rf64)
         line += " (RF64)";
+    if (r.formatSource == "sample")
+        line += ", format from the sample file";
+    else if (r.formatSource == "defaults")
+        line += ", no format found: the defaults were used";
     return line;
+}
+
+std::vector<std::string> WarningLines(const FileResult& r)
+{
+    std::vector<std::string> lines;
+    for (const std::string& e : r.errors)
+        lines.push_back(Printable(r.source) + ": " + OneLine(e));
+    return lines;
 }
 
 std::string FailureLine(const FileResult& r)
 {
-    std::string line = r.source + ": not repaired";
-    for (const std::string& e : r.errors) {
-        std::string flat = e;
-        for (char& c : flat)
-            if (c == '\n')
-                c = ' ';
-        line += ": " + flat;
-    }
+    std::string line = Printable(r.source) + ": not repaired";
+    for (const std::string& e : r.errors)
+        line += ": " + OneLine(e);
     return line;
 }
 
@@ -110,6 +169,7 @@ std::string JsonLine(const FileResult& r)
     } else {
         json += "null";
     }
+    json += ",\"format_source\":" + (r.formatSource.empty() ? std::string("null") : Quote(r.formatSource));
     json += ",\"errors\":[";
     for (std::size_t i = 0; i < r.errors.size(); ++i)
         json += (i ? "," : "") + Quote(r.errors[i]);

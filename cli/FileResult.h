@@ -16,11 +16,15 @@ struct FileResult {
     bool repaired = false;  // audio data was written and the output placed
     std::uint64_t bytesWritten = 0;
     std::optional<WrittenFormat> format;
-    std::vector<std::string> errors;  // why it failed: the engine's texts or the command line's own reasons
+    // Where the written format came from: "chunk", "record", "w64", "sample" or "defaults"; empty when unknown.
+    std::string formatSource;
+    std::vector<std::string> errors;  // why it failed, or what went wrong on the way: the engine's texts or the command line's own
 };
 
 // "take1.wav -> take1_fixed.wav: PCM 2 ch 44100 Hz 16 bit, 3:21.5, 35.4 MB"
 std::string SummaryLine(const FileResult& result);
+// "take1.wav: <warning>" for each message of a file that was repaired all the same
+std::vector<std::string> WarningLines(const FileResult& result);
 // "take1.wav: not repaired: <reasons>"
 std::string FailureLine(const FileResult& result);
 // One JSON object on one line.

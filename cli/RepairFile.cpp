@@ -9,7 +9,8 @@
 #include <unistd.h>
 
 #include "EngineRun.h"
-#include "OutputFiles.h"
+#include "FileIdentity.h"
+#include "PlaceOutput.h"
 #include "WrittenFormat.h"
 
 namespace kestrune::cli {
@@ -92,17 +93,49 @@ std::string SourceProblem(const std::string& source)
     return {};
 }
 
+std::string ExistsText(const std::string& output)
+{
+    return output + " exists (use --overwrite to replace it)";
+}
+
+std::string PlaceFailureText(const PlaceFailure& failure, const std::string& output)
+{
+    switch (failure.kind) {
+    case PlaceFailure::Kind::OutputExists:
+        return ExistsText(output);
+    case PlaceFailure::Kind::OutputIsSource:
+        return "the output " + output + " is the source itself";
+    case PlaceFailure::Kind::CannotWrite:
+        break;
+    }
+    return "cannot write " + output + ": " + failure.reason;
+}
+
+// Why the engine could not create its output file: the temporary folder is missing, a file, or read-only.
+std::string TemporaryFolderProblem(const std::string& temporaryOutput)
+{
+    std::string folder = std::filesystem::path(temporaryOutput).parent_path().string();
+    std::string probe = folder + "/.kestrune-probe-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return "cannot create the repaired file " + temporaryOutput;
+    }
+    return "cannot create the repaired file in the temporary folder " + folder + ": " + std::strerror(errno);
+}
+
 // Why the output cannot be written, or empty; creates its folder when missing.
 std::string OutputProblem(const std::string& source, const std::string& output, bool overwrite)
 {
     if (SameFile(source, output))
-        return "the output " + output + " is the source itself";
+        return PlaceFailureText({PlaceFailure::Kind::OutputIsSource, {}}, output);
     struct stat st {};
     if (::stat(output.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return "the output " + output + " is a folder";
         if (!overwrite)
-            return output + " exists (use --overwrite to replace it)";
+            return ExistsText(output);
     }
     std::filesystem::path folder = std::filesystem::path(output).parent_path();
     if (folder.empty())
@@ -118,13 +151,16 @@ std::string OutputProblem(const std::string& source, const std::string& output, 
 
 }  // namespace
 
-FileResult RepairFile(const std::string& source, const RepairSettings& settings, Console& console, const std::atomic<bool>& stop)
+FileResult RepairFile(const PlannedFile& file, const RepairSettings& settings, Console& console, const std::atomic<bool>& stop)
 {
+    const std::string& source = file.source;
     FileResult result;
     result.source = source;
-    result.output = OutputPathFor(source, settings.output, settings.outputDir);
+    result.output = file.output;
 
-    std::string problem = SourceProblem(source);
+    std::string problem = file.problem;
+    if (problem.empty())
+        problem = SourceProblem(source);
     if (problem.empty())
         problem = OutputProblem(source, result.output, settings.overwrite);
     if (!problem.empty()) {
@@ -140,19 +176,23 @@ FileResult RepairFile(const std::string& source, const RepairSettings& settings,
     result.bytesWritten = outcome.bytesWritten;
     result.errors = outcome.errors;
 
+    bool placed = false;
     if (stop.load()) {
         result.errors.push_back("interrupted");
     } else if (!outcome.audioWritten) {
-        if (result.errors.empty())
+        if (!outcome.temporaryOutput.empty() && !std::filesystem::exists(outcome.temporaryOutput))
+            result.errors.push_back(TemporaryFolderProblem(outcome.temporaryOutput));
+        else if (result.errors.empty())
             result.errors.push_back("no audio data found");
-    } else if (const auto failure = PlaceOutput(outcome.temporaryOutput, result.output, settings.overwrite)) {
-        result.errors.push_back(*failure);
+    } else if (const auto failure = PlaceOutput({outcome.temporaryOutput, result.output, source, settings.overwrite})) {
+        result.errors.push_back(PlaceFailureText(*failure, result.output));
     } else {
+        placed = true;
         result.repaired = true;
         result.format = ReadWrittenFormat(result.output);
     }
-    // Whatever was not moved into place is the engine's leftover.
-    if (!outcome.temporaryOutput.empty())
+    // A placed file took the engine's output with it; its name may already be another repair's.
+    if (!placed && !outcome.temporaryOutput.empty())
         ::unlink(outcome.temporaryOutput.c_str());
     return result;
 }

@@ -7,11 +7,12 @@
 #include "Console.h"
 #include "FileResult.h"
 #include "RepairSettings.h"
+#include "RunPlan.h"
 
 namespace kestrune::cli {
 
 // Checks the source and the output, repairs, places the output and reads its header back.
-// Nothing is written when a check fails, and the source is never touched.
-FileResult RepairFile(const std::string& source, const RepairSettings& settings, Console& console, const std::atomic<bool>& stop);
+// Nothing is written when a check fails (or the run's plan refused the file), and the source is never touched.
+FileResult RepairFile(const PlannedFile& file, const RepairSettings& settings, Console& console, const std::atomic<bool>& stop);
 
 }  // namespace kestrune::cli

@@ -8,6 +8,7 @@
 #include "CommandLine.h"
 #include "Console.h"
 #include "RepairFile.h"
+#include "RunPlan.h"
 
 namespace {
 
@@ -16,6 +17,17 @@ std::atomic<bool> g_stop{false};
 extern "C" void RequestStop(int)
 {
     g_stop.store(true);
+}
+
+// The first Ctrl-C stops the repairs at the engine's next stop query and places nothing half-done;
+// the handler then resets itself, so a second Ctrl-C ends the process at once.
+void StopOnSignal(int signal)
+{
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
@@ -27,24 +39,28 @@ int main(int argc, char** argv)
     if (const auto exitCode = ParseCommandLine(argc, argv, settings, std::cout, std::cerr))
         return *exitCode;
 
-    // The first Ctrl-C stops the repairs at the engine's next stop query; nothing half-done is placed.
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
+    StopOnSignal(SIGINT);
+    StopOnSignal(SIGTERM);
+    const std::vector<PlannedFile> plan = PlanRun(settings);
 
     Console console(!settings.quiet);
     std::atomic<std::size_t> next{0};
     std::atomic<bool> allRepaired{true};
     auto worker = [&] {
-        for (std::size_t i = next++; i < settings.sources.size(); i = next++) {
-            const FileResult result = RepairFile(settings.sources[i], settings, console, g_stop);
+        for (std::size_t i = next++; i < plan.size(); i = next++) {
+            const FileResult result = RepairFile(plan[i], settings, console, g_stop);
             if (!result.repaired)
                 allRepaired = false;
             if (settings.json)
                 console.Out(JsonLine(result));
-            if (!result.repaired)
+            if (!result.repaired) {
                 console.Err("kestrune-cli: " + FailureLine(result));
-            else if (!settings.json && !settings.quiet)
-                console.Out(SummaryLine(result));
+            } else if (!settings.json) {
+                for (const std::string& warning : WarningLines(result))
+                    console.Err("kestrune-cli: warning: " + warning);
+                if (!settings.quiet)
+                    console.Out(SummaryLine(result));
+            }
         }
     };
     const std::size_t threads = std::min<std::size_t>(settings.jobs, settings.sources.size());

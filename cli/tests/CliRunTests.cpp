@@ -1,6 +1,7 @@
 // kestrune-cli run as a user runs it: exit statuses, messages, outputs, and what it never touches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -31,16 +32,21 @@ protected:
         fs::create_directory(m_dir.File("rec"));
     }
 
-    // Starts kestrune-cli in the test folder with the engine's TMPDIR of its own; `during` runs meanwhile.
-    CliResult Cli(std::vector<std::string> args, const std::function<void(pid_t)>& during = {}, const std::string& tmpdir = "")
+    struct Running {
+        pid_t pid;
+        std::string outFile, errFile;
+    };
+
+    // Starts kestrune-cli in the test folder with the engine's TMPDIR of its own.
+    Running Start(std::vector<std::string> args, const std::string& tmpdir = "", const std::string& name = "")
     {
-        const std::string outFile = m_dir.File(".stdout"), errFile = m_dir.File(".stderr");
+        const Running running{0, m_dir.File(".stdout" + name), m_dir.File(".stderr" + name)};
         const pid_t pid = fork();
         if (pid == 0) {
             chdir(m_dir.Path().c_str());
             setenv("TMPDIR", (tmpdir.empty() ? m_engineTmp : tmpdir).c_str(), 1);
-            dup2(open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-            dup2(open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+            dup2(open(running.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+            dup2(open(running.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
             std::vector<char*> argv{const_cast<char*>(KESTRUNE_CLI_PATH)};
             for (std::string& a : args)
                 argv.push_back(a.data());
@@ -48,13 +54,25 @@ protected:
             execv(argv[0], argv.data());
             _exit(127);
         }
-        if (during)
-            during(pid);
+        return Running{pid, running.outFile, running.errFile};
+    }
+
+    static CliResult Wait(const Running& running)
+    {
         int status = 0;
-        waitpid(pid, &status, 0);
-        const Bytes out = ReadBytes(outFile), err = ReadBytes(errFile);
+        waitpid(running.pid, &status, 0);
+        const Bytes out = ReadBytes(running.outFile), err = ReadBytes(running.errFile);
         return CliResult{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), std::string(out.begin(), out.end()),
                          std::string(err.begin(), err.end())};
+    }
+
+    // Runs kestrune-cli to its end; `during` runs meanwhile.
+    CliResult Cli(std::vector<std::string> args, const std::function<void(pid_t)>& during = {}, const std::string& tmpdir = "")
+    {
+        const Running running = Start(std::move(args), tmpdir);
+        if (during)
+            during(running.pid);
+        return Wait(running);
     }
 
     // A recording whose data size was never written: the common damage.
@@ -108,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"RateNotANumber", {"repair", "a.wav", "--rate", "fast"}, 2, "--rate"},
                       UsageCase{"ChannelsZero", {"repair", "a.wav", "--channels", "0"}, 2, "--channels"},
                       UsageCase{"BitsTooMany", {"repair", "a.wav", "--bits", "65536"}, 2, "--bits"},
+                      UsageCase{"BitsNotASampleSize", {"repair", "a.wav", "--bits", "12"}, 2, "--bits"},
+                      UsageCase{"ChannelsTooMany", {"repair", "a.wav", "--channels", "65"}, 2, "--channels"},
                       UsageCase{"UnknownLanguage", {"repair", "a.wav", "--lang", "XYZ"}, 2, "unknown language 'XYZ'"},
                       UsageCase{"OneOutputForTwoSources", {"repair", "a.wav", "a.wav", "-o", "x.wav"}, 2, "one output file"},
                       UsageCase{"OutputAndOutputDir", {"repair", "a.wav", "-o", "x.wav", "--output-dir", "d"}, 2, "excludes"},
@@ -178,9 +198,10 @@ TEST_F(CliRun, JsonGivesOneObjectPerFile)
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out,
               "{\"source\":\"a.wav\",\"output\":\"a_fixed.wav\",\"result\":1,\"bytes_written\":176400,\"format\":{\"container\":\"WAVE\","
-              "\"tag\":1,\"tag_name\":\"PCM\",\"channels\":2,\"rate\":44100,\"bits\":16,\"duration\":1.000},\"errors\":[]}\n"
+              "\"tag\":1,\"tag_name\":\"PCM\",\"channels\":2,\"rate\":44100,\"bits\":16,\"duration\":1.000},\"format_source\":null,"
+              "\"errors\":[]}\n"
               "{\"source\":\"gone.wav\",\"output\":\"gone_fixed.wav\",\"result\":0,\"bytes_written\":0,\"format\":null,"
-              "\"errors\":[\"no such file\"]}\n");
+              "\"format_source\":null,\"errors\":[\"no such file\"]}\n");
 }
 
 TEST_F(CliRun, ManyJobsGiveTheSameFilesAsOne)
@@ -201,6 +222,114 @@ TEST_F(CliRun, ManyJobsGiveTheSameFilesAsOne)
         EXPECT_EQ(ReadBytes(m_dir.File("one/" + name)), CanonicalWav(PcmRecord(), ToneAudio(50000 + 4000 * i, i + 1)));
     }
     EXPECT_FALSE(EngineLeftovers());
+}
+
+// Repairs running side by side, in one process and in two sharing one temporary folder, must each
+// end with their own audio: the engine's temporary names are reused as soon as they are free.
+TEST_F(CliRun, ParallelRepairsEachPlaceTheirOwnAudio)
+{
+    std::vector<std::string> first{"repair", "--json", "--jobs", "8", "--output-dir", "out1"};
+    std::vector<std::string> second{"repair", "--json", "--jobs", "2", "--output-dir", "out2"};
+    const auto audioOf = [](int i) { return ToneAudio(2000 + 4 * (i % 50), i + 1); };
+    for (int i = 0; i < 300; ++i)
+        (i < 200 ? first : second).push_back(Damaged("p" + std::to_string(i) + ".wav", audioOf(i)));
+
+    const Running one = Start(first, "", "1");
+    const Running two = Start(second, "", "2");
+    const CliResult ranOne = Wait(one), ranTwo = Wait(two);
+    EXPECT_EQ(ranOne.exitStatus, 0) << ranOne.err;
+    EXPECT_EQ(ranTwo.exitStatus, 0) << ranTwo.err;
+    for (int i = 0; i < 300; ++i) {
+        const std::string output = m_dir.File((i < 200 ? "out1/p" : "out2/p") + std::to_string(i) + "_fixed.wav");
+        EXPECT_EQ(ReadBytes(output), CanonicalWav(PcmRecord(), audioOf(i))) << output;
+    }
+    EXPECT_FALSE(EngineLeftovers());
+}
+
+struct ClashCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> refusedSays;  // one message per refused file
+    std::vector<std::string> repaired;     // outputs that must be made
+};
+
+class CliClash : public CliRun, public ::testing::WithParamInterface<ClashCase> {};
+
+// Outputs that would destroy another file of the same run are refused before anything runs,
+// --overwrite or not; the other files of the run are repaired.
+TEST_P(CliClash, RefusesOutputsThatWouldDestroyAnotherFileOfTheRun)
+{
+    fs::create_directories(m_dir.File("d1"));
+    fs::create_directories(m_dir.File("d2"));
+    Damaged("d1/take.wav", ToneAudio(4000, 1));
+    Damaged("d2/take.wav", ToneAudio(4000, 2));
+    Damaged("a.wav", ToneAudio(4000, 3));
+    Damaged("a_fixed.wav", ToneAudio(4000, 4));
+    Damaged("b.wav", ToneAudio(4000, 5));
+    const Bytes sourceBefore = ReadBytes(m_dir.File("a_fixed.wav"));
+
+    const CliResult run = Cli(GetParam().args);
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    for (const std::string& says : GetParam().refusedSays)
+        EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+    for (const std::string& output : GetParam().repaired)
+        EXPECT_TRUE(Exists(m_dir.File(output))) << output;
+    EXPECT_FALSE(Exists(m_dir.File("out/take_fixed.wav")));
+    EXPECT_EQ(ReadBytes(m_dir.File("a_fixed.wav")), sourceBefore);
+    EXPECT_FALSE(EngineLeftovers());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliClash,
+    ::testing::Values(ClashCase{"TwoSourcesOneOutput",
+                                {"repair", "--overwrite", "--output-dir", "out", "d1/take.wav", "d2/take.wav", "b.wav"},
+                                {"d1/take.wav: not repaired: the output out/take_fixed.wav is also the output of d2/take.wav",
+                                 "d2/take.wav: not repaired: the output out/take_fixed.wav is also the output of d1/take.wav"},
+                                {"out/b_fixed.wav"}},
+                      ClashCase{"OutputIsAnotherSource",
+                                {"repair", "--overwrite", "a.wav", "a_fixed.wav"},
+                                {"a.wav: not repaired: the output a_fixed.wav is also a source of this run (a_fixed.wav)"},
+                                {"a_fixed_fixed.wav"}},
+                      ClashCase{"OutputIsAnotherSourceSpelledDifferently",
+                                {"repair", "--overwrite", "./a.wav", "d1/../a_fixed.wav"},
+                                {"./a.wav: not repaired: the output ./a_fixed.wav is also a source of this run (d1/../a_fixed.wav)"},
+                                {"a_fixed_fixed.wav"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What a script reads must tell a failure from a repair and a repair from a guess.
+TEST_F(CliRun, SaysWhyTheTemporaryFolderFailed)
+{
+    Damaged("a.wav");
+    WriteBytes(m_dir.File("a-file"), {1});
+    for (const auto& [folder, reason] : {std::pair{m_dir.File("missing"), std::string("No such file or directory")},
+                                         std::pair{m_dir.File("a-file"), std::string("Not a directory")}}) {
+        const CliResult run = Cli({"repair", "a.wav"}, {}, folder);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.err.find("a.wav: not repaired: cannot create the repaired file in the temporary folder " + folder + ": " + reason),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
+TEST_F(CliRun, NamesAreShownWhateverTheyHold)
+{
+    // A name that begins with "-" after "--", a newline in a name, and bytes that are not UTF-8.
+    Damaged("-dash.wav");
+    Damaged("two\nlines.wav");
+    const std::string latin1 = "caf\xe9.wav", utf8 = "caf\xc3\xa9.wav";
+    Damaged(latin1);
+    Damaged(utf8);
+
+    const CliResult text = Cli({"repair", "--", "-dash.wav", "two\nlines.wav"});
+    EXPECT_EQ(text.exitStatus, 0) << text.err;
+    EXPECT_TRUE(Exists(m_dir.File("-dash_fixed.wav")));
+    EXPECT_NE(text.out.find("two\\nlines.wav -> two\\nlines_fixed.wav: PCM"), std::string::npos) << text.out;
+    EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 2);
+
+    const CliResult json = Cli({"repair", "--json", "--jobs", "1", latin1, utf8});
+    EXPECT_EQ(json.exitStatus, 0) << json.err;
+    EXPECT_NE(json.out.find("{\"source\":\"caf\\udce9.wav\",\"output\":\"caf\\udce9_fixed.wav\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("{\"source\":\"caf\xc3\xa9.wav\""), std::string::npos) << json.out;
 }
 
 TEST_F(CliRun, DefaultsAndLanguageReachTheEngine)

@@ -1,8 +1,7 @@
-// kestrune-cli's pieces: output names and placement, the summary and JSON texts, the header read-back.
+// kestrune-cli's pieces: output names, the summary and JSON texts, the header read-back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "FileResult.h"
 #include "LanguageTable.h"
@@ -40,47 +39,6 @@ TEST(OutputPathFor, TakesTheGivenOutputOrTheDefaultNameInTheOutputFolder)
     EXPECT_EQ(OutputPathFor("/rec/a.wav", "", ""), "/rec/a_fixed.wav");
     EXPECT_EQ(OutputPathFor("/rec/a.wav", "", "/out"), "/out/a_fixed.wav");
 }
-
-TEST(SameFile, SeesThroughOtherSpellingsAndLinks)
-{
-    TempDir dir;
-    kstrn::test::WriteBytes(dir.File("a.wav"), {1, 2});
-    std::filesystem::create_symlink(dir.File("a.wav"), dir.File("link.wav"));
-    EXPECT_TRUE(SameFile(dir.File("a.wav"), dir.Path() + "/./a.wav"));
-    EXPECT_TRUE(SameFile(dir.File("a.wav"), dir.File("link.wav")));
-    EXPECT_FALSE(SameFile(dir.File("a.wav"), dir.File("b.wav")));
-    EXPECT_TRUE(SameFile(dir.File("new.wav"), dir.Path() + "/sub/../new.wav"));
-}
-
-class Placement : public ::testing::TestWithParam<std::string> {};
-
-// Both ways: a rename on one filesystem, and a copy renamed into place across filesystems.
-TEST_P(Placement, MovesTheEngineOutputAndNeverClobbersWithoutOverwrite)
-{
-    TempDir dir;
-    const std::string engineFolder = GetParam().empty() ? dir.Path() : GetParam();
-    const std::string temporary = engineFolder + "/KSTRN-placement-test.WAV";
-    const std::string output = dir.File("out.wav");
-
-    kstrn::test::WriteBytes(temporary, {1, 2, 3});
-    chmod(temporary.c_str(), 0640);
-    EXPECT_EQ(PlaceOutput(temporary, output, false), std::nullopt);
-    EXPECT_EQ(kstrn::test::ReadBytes(output), (Bytes{1, 2, 3}));
-    EXPECT_FALSE(kstrn::test::Exists(temporary));
-    struct stat st {};
-    stat(output.c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-
-    kstrn::test::WriteBytes(temporary, {4});
-    EXPECT_EQ(PlaceOutput(temporary, output, false), output + " exists (use --overwrite to replace it)");
-    EXPECT_EQ(kstrn::test::ReadBytes(output), (Bytes{1, 2, 3}));
-    EXPECT_EQ(PlaceOutput(temporary, output, true), std::nullopt);
-    EXPECT_EQ(kstrn::test::ReadBytes(output), (Bytes{4}));
-    // Nothing is left beside the output.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cli, Placement, ::testing::Values(std::string(), std::string("/dev/shm")));
 
 struct DurationCase {
     double seconds;
@@ -122,18 +80,20 @@ TEST(ResultTexts, SummaryFailureAndJson)
     ok.repaired = true;
     ok.bytesWritten = 35443800;
     ok.format = WrittenFormat{1, 2, 44100, 16, 176400, 35443800, 35443844, false};
+    ok.formatSource = "chunk";
     EXPECT_EQ(SummaryLine(ok), "take1.wav -> take1_fixed.wav: PCM 2 ch 44100 Hz 16 bit, 3:20.9, 35.4 MB");
     EXPECT_EQ(JsonLine(ok), "{\"source\":\"take1.wav\",\"output\":\"take1_fixed.wav\",\"result\":1,\"bytes_written\":35443800,"
                             "\"format\":{\"container\":\"WAVE\",\"tag\":1,\"tag_name\":\"PCM\",\"channels\":2,\"rate\":44100,\"bits\":16,"
-                            "\"duration\":200.929},\"errors\":[]}");
+                            "\"duration\":200.929},\"format_source\":\"chunk\",\"errors\":[]}");
 
     FileResult bad;
     bad.source = "q\"uote\\d\x01.wav";
-    bad.output = "\xff.wav";
+    bad.output = "\xff\xed\xa0\x80\xc3\xa9.wav";  // not UTF-8, a surrogate spelled in UTF-8, then real UTF-8
     bad.errors = {"Share violation when opening the file 'x'.\nPlease close it."};
-    EXPECT_EQ(FailureLine(bad), "q\"uote\\d\x01.wav: not repaired: Share violation when opening the file 'x'. Please close it.");
-    EXPECT_EQ(JsonLine(bad), "{\"source\":\"q\\\"uote\\\\d\\u0001.wav\",\"output\":\"\\ufffd.wav\",\"result\":0,\"bytes_written\":0,"
-                             "\"format\":null,\"errors\":[\"Share violation when opening the file 'x'.\\nPlease close it.\"]}");
+    EXPECT_EQ(FailureLine(bad), "q\"uote\\d\\x01.wav: not repaired: Share violation when opening the file 'x'. Please close it.");
+    EXPECT_EQ(JsonLine(bad), "{\"source\":\"q\\\"uote\\\\d\\u0001.wav\",\"output\":\"\\udcff\\udced\\udca0\\udc80\xc3\xa9.wav\","
+                             "\"result\":0,\"bytes_written\":0,\"format\":null,\"format_source\":null,\"errors\":[\"Share violation when "
+                             "opening the file 'x'.\\nPlease close it.\"]}");
 }
 
 TEST(WrittenFormatReadBack, ReadsCanonicalAndRF64HeadersAndNothingElse)

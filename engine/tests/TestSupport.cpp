@@ -24,10 +24,10 @@ std::u16string U16(std::string_view text)
     return FromUtf8(text);
 }
 
-TempDir::TempDir()
+TempDir::TempDir(const std::string& parent)
 {
-    char pattern[] = "/tmp/kstrn-test-XXXXXX";
-    if (!mkdtemp(pattern))
+    std::string pattern = parent + "/kstrn-test-XXXXXX";
+    if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     m_path = pattern;
 }

@@ -18,7 +18,7 @@ std::u16string U16(std::string_view text);
 // A fresh folder under /tmp, removed with everything in it when the object goes.
 class TempDir {
 public:
-    TempDir();
+    explicit TempDir(const std::string& parent = "/tmp");
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

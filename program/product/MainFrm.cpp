@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QStorageInfo>
 #include <cmath>
@@ -23,6 +22,7 @@
 #include "MendoUtils.h"
 #include "MsgFrm.h"
 #include "OutputName.h"
+#include "PlaceOutput.h"
 #include "Setting.h"
 #include "SpecLoadStr.h"
 #include "SpecStrings.h"
@@ -154,41 +154,17 @@ int TMainForm::DoRepair(const QString& srcFile, const QString& dstFile)
     WaitForJob(job);
     if (!job.IsSuccessful())
         return 0;
-    return PlaceRepairedFile(dstFile) ? 1 : 0;
+    return PlaceRepairedFile(srcFile, dstFile) ? 1 : 0;
 }
 
-bool TMainForm::PlaceRepairedFile(const QString& dstFile)
+bool TMainForm::PlaceRepairedFile(const QString& srcFile, const QString& dstFile)
 {
-    // On the engine's filesystem a second name for its output is the copy, at no cost; elsewhere
-    // the bytes are copied. Either way the output appears by a rename, whole or not at all.
-    const QFileInfo target(dstFile);
-    const QString staging = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".kestrune-part");
-    QFile::remove(staging);
-    if (::link(QFile::encodeName(FTempFile).constData(), QFile::encodeName(staging).constData()) == 0) {
-        if (::rename(QFile::encodeName(staging).constData(), QFile::encodeName(dstFile).constData()) == 0)
-            return true;
-        QFile::remove(staging);
-    }
-    QFile repaired(FTempFile);
-    QSaveFile output(dstFile);
-    QString failure;
-    if (!repaired.open(QIODevice::ReadOnly))
-        failure = repaired.errorString();
-    else if (!output.open(QIODevice::WriteOnly))
-        failure = output.errorString();
-    while (failure.isEmpty() && !repaired.atEnd()) {
-        const QByteArray chunk = repaired.read(1 << 20);
-        if (chunk.isEmpty() && repaired.error() != QFile::NoError)
-            failure = repaired.errorString();
-        else if (output.write(chunk) != chunk.size())
-            failure = output.errorString();
-    }
-    if (failure.isEmpty() && !output.commit())
-        failure = output.errorString();
-    if (failure.isEmpty())
+    // The result dialog still plays the engine's output, so the placement keeps it.
+    const auto failure = kestrune::PlaceOutput({QFile::encodeName(FTempFile).toStdString(), QFile::encodeName(dstFile).toStdString(),
+                                                QFile::encodeName(srcFile).toStdString(), true, true});
+    if (!failure)
         return true;
-    output.cancelWriting();  // what was written beside the output goes; an older output stays whole
-    AppendLog(dstFile + QStringLiteral(": ") + failure);
+    AppendLog(dstFile + QStringLiteral(": ") + QString::fromLocal8Bit(failure->reason.c_str()));
     return false;
 }
 

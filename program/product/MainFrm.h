@@ -52,9 +52,9 @@ protected:
 private:
     void BuildProductOptions();
     void btnSampleMoreClick();
-    // Puts a copy of the engine's output at the output path through a file beside it, renamed into
-    // place, so an existing output is never left half overwritten; false (and a log line) when that fails.
-    bool PlaceRepairedFile(const QString& dstFile);
+    // Puts the engine's output at the output path, whole or not at all, never over the source;
+    // false (and a log line) when that fails.
+    bool PlaceRepairedFile(const QString& srcFile, const QString& dstFile);
 
     QString FTempFile;
     QString FSampleFile;  // keeps the characters alive that the options record points to
