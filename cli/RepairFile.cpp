@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "CountLine.h"
 #include "EngineRun.h"
 #include "FileIdentity.h"
 #include "PlaceOutput.h"
@@ -36,8 +37,7 @@ public:
 
     void OnLogLine(const std::string& line) override
     {
-        const std::string shape = WithoutDigits(line);
-        if (shape == m_lastShape) {  // another count of the same kind
+        if (SameCountLine<char>(line, m_lastLine)) {
             m_pendingCount = line;
             if (std::chrono::steady_clock::now() - m_lastPrinted > std::chrono::milliseconds(500))
                 FlushCount();
@@ -45,18 +45,10 @@ public:
         }
         FlushCount();
         Print(line);
-        m_lastShape = shape;
+        m_lastLine = line;
     }
 
 private:
-    static std::string WithoutDigits(const std::string& line)
-    {
-        std::string shape;
-        for (char c : line)
-            if (c < '0' || c > '9')
-                shape += c;
-        return shape;
-    }
     void FlushCount()
     {
         if (!m_pendingCount.empty())
@@ -73,7 +65,7 @@ private:
     std::string m_source;
     bool m_verbose;
     int m_bar;
-    std::string m_lastShape;
+    std::string m_lastLine;
     std::string m_pendingCount;
     std::chrono::steady_clock::time_point m_lastPrinted;
 };

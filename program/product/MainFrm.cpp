@@ -110,7 +110,7 @@ void TMainForm::ProcessRepairMessage(std::uint32_t code, void* param, bool& hand
     switch (code) {
     case KSTRN_REPORT_LOG_LINE: {
         const QString line = QString::fromUtf16(static_cast<const char16_t*>(param));
-        AppendLog(line == QLatin1String("-") ? mendo::kSeparatorLine : line);
+        AppendCountLog(line == QLatin1String("-") ? mendo::kSeparatorLine : line);
         break;
     }
     case KSTRN_REPORT_OUTPUT_PATH:

@@ -1,6 +1,8 @@
 // Log lines gathered and handed to the view in batches, so showing them costs little per line.
 #include "controls/LogView.h"
 
+#include "CountLine.h"
+
 namespace mendo {
 
 class TLogView::Model : public QAbstractListModel {
@@ -19,6 +21,12 @@ public:
         beginInsertRows({}, static_cast<int>(lines.size()), static_cast<int>(lines.size() + more.size() - 1));
         lines += more;
         endInsertRows();
+    }
+    void ReplaceLast(const QString& line)
+    {
+        lines.last() = line;
+        const QModelIndex last = index(static_cast<int>(lines.size() - 1));
+        emit dataChanged(last, last, {Qt::DisplayRole});
     }
     void Clear()
     {
@@ -44,9 +52,23 @@ TLogView::TLogView(QWidget* parent) : QListView(parent), m_model(new Model(this)
 
 void TLogView::AppendLine(const QString& line)
 {
+    m_lastIsCount = false;
     m_pending << line;
     if (!m_flush.isActive())
         m_flush.start();
+}
+
+void TLogView::AppendCountLine(const QString& line)
+{
+    const auto view = [](const QString& text) { return std::u16string_view(QStringView(text).utf16(), text.size()); };
+    const auto sameCount = [&](const QString& last) { return kestrune::SameCountLine(view(last), view(line)); };
+    if (m_lastIsCount && !m_pending.isEmpty() && sameCount(m_pending.last()))
+        m_pending.last() = line;
+    else if (m_lastIsCount && m_pending.isEmpty() && sameCount(m_model->lines.last()))
+        m_model->ReplaceLast(line);
+    else
+        AppendLine(line);
+    m_lastIsCount = true;
 }
 
 void TLogView::Flush()
@@ -60,6 +82,7 @@ void TLogView::Flush()
 
 void TLogView::Clear()
 {
+    m_lastIsCount = false;
     m_pending.clear();
     m_model->Clear();
 }

@@ -1,4 +1,4 @@
-// The repair log view: lines only ever appended, cheap enough for a line per 4096 bytes repaired.
+// The repair log view: lines appended (a running count updated in place), cheap enough for a line per 4096 bytes repaired.
 #pragma once
 
 #include <QAbstractListModel>
@@ -15,6 +15,9 @@ public:
 
     // Appends a line; the view shows it, scrolled into view, within a few milliseconds.
     void AppendLine(const QString& line);
+    // Appends a line, or replaces the last one when it says the same but for its numbers: the engine's
+    // running byte count stays one row, so a repair of any size keeps the log small.
+    void AppendCountLine(const QString& line);
     void Clear();
     // Every line, pending ones included.
     QStringList Lines() const;
@@ -24,7 +27,8 @@ private:
     void Flush();
 
     Model* m_model;
-    QStringList m_pending;  // appended since the last flush into the model
+    QStringList m_pending;       // appended since the last flush into the model
+    bool m_lastIsCount = false;  // only a count line is ever replaced
     QTimer m_flush;
 };
 

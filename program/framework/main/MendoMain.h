@@ -109,6 +109,8 @@ protected:
     void WaitForJob(QThread& job);
     bool IsStopping() const { return FIsStopping || FIsBatchStopping; }
     void AppendLog(const QString& line);
+    // An engine log line: a running count updates its row instead of adding one.
+    void AppendCountLog(const QString& line);
 
     // ---- workflow, for tests and the command line ----
     void btnRepairClick();

@@ -59,6 +59,11 @@ void TMendoMainForm::AppendLog(const QString& line)
     txtRepairLog->AppendLine(line);
 }
 
+void TMendoMainForm::AppendCountLog(const QString& line)
+{
+    txtRepairLog->AppendCountLine(line);
+}
+
 void TMendoMainForm::txtSrcFileChange(const QString& text)
 {
     if (!text.isEmpty())

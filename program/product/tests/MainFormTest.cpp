@@ -145,6 +145,7 @@ private slots:
         QCOMPARE(log.first(), QStringLiteral("Start repair process ..."));
         QVERIFY(log.contains(QStringLiteral("Analyzing the source file ...")));
         QVERIFY(log.contains(QStringLiteral("Total processed data in bytes: 352800.")));
+        QCOMPARE(log.filter(QStringLiteral("Total processed data in bytes:")).size(), 1);  // one row counting up, not one per block
         QVERIFY(log.contains(QStringLiteral("Repair process completes.")));
         QCOMPARE(log.last(), QStringLiteral("WAV file 'take1.wav' have been repaired successfully!"));
         QVERIFY(!tempFile.isEmpty());

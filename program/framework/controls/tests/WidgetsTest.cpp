@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "controls/DragEdit.h"
+#include "controls/LogView.h"
 #include "controls/MendoPanel.h"
 
 using namespace mendo;
@@ -30,6 +31,35 @@ class WidgetsTest : public QObject {
     static QColor Centre(QWidget* window, QWidget* child) { return window->grab().toImage().pixelColor(child->geometry().center()); }
 
 private slots:
+    void logKeepsARunningCountInOneRow_data()
+    {
+        QTest::addColumn<QStringList>("appended");  // "=" before a line: appended as a count line
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("counts") << QStringList{"Analyzing ...", "=Total: 4096.", "=Total: 8192.", "=Total: 12288.", "Done."}
+                                << QStringList{"Analyzing ...", "Total: 12288.", "Done."};
+        QTest::newRow("a plain line is never replaced") << QStringList{"Size 10", "=Size 20"} << QStringList{"Size 10", "Size 20"};
+        QTest::newRow("other words") << QStringList{"=Read: 1.", "=Written: 2."} << QStringList{"Read: 1.", "Written: 2."};
+        QTest::newRow("no number") << QStringList{"=Working ...", "=Working ..."} << QStringList{"Working ...", "Working ..."};
+        QTest::newRow("after a flush") << QStringList{"=Total: 1.", "flush", "=Total: 2."} << QStringList{"Total: 2."};
+    }
+    void logKeepsARunningCountInOneRow()
+    {
+        QFETCH(QStringList, appended);
+        TLogView log;
+        for (const QString& line : appended) {
+            if (line == QLatin1String("flush"))
+                QTest::qWait(100);  // the view has taken the pending lines into its rows
+            else if (line.startsWith('='))
+                log.AppendCountLine(line.mid(1));
+            else
+                log.AppendLine(line);
+        }
+        QTEST(log.Lines(), "shown");
+        QTest::qWait(100);
+        QTEST(log.Lines(), "shown");
+        QCOMPARE(log.model()->rowCount(), log.Lines().size());
+    }
+
     void dropOfThreeFilesGivesTheFirstPath()
     {
         TDragEdit edit;
