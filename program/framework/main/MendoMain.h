@@ -235,7 +235,6 @@ private:
     QWidget* BuildOptionsPages();
     QWidget* BuildAboutPage();
     QWidget* BuildFooter();
-    void ApplyLayout();
     void InitHeaderAndAbout();
     void HandleCommandLine(const QStringList& arguments);
 
