@@ -109,8 +109,7 @@ void TMainForm::ProcessRepairMessage(std::uint32_t code, void* param, bool& hand
         FTempFile = QString::fromUtf16(static_cast<const char16_t*>(param));
         break;
     case KSTRN_REPORT_USER_ERROR:
-        bsSkinMessage.MessageDlg(QString::fromUtf16(static_cast<const char16_t*>(param)), mendo::SkinMessageBox::Kind::Information,
-                                 mendo::SkinMessageBox::Ok);
+        bsSkinMessage.Inform(QString::fromUtf16(static_cast<const char16_t*>(param)));
         break;
     default:
         handled = false;

@@ -49,7 +49,7 @@ void TMendoMainForm::FormCreate(const QStringList& arguments)
         LoadOptions();
     } catch (const RegistryError& error) {
         // A damaged settings value is reported; the program starts with what could be read.
-        bsSkinMessage.MessageDlg(QString::fromUtf8(error.what()), SkinMessageBox::Kind::Error, SkinMessageBox::Ok);
+        bsSkinMessage.Error(QString::fromUtf8(error.what()));
     }
     if (FSetting) {
         ProductURL = FSetting->ProductURL;
@@ -76,7 +76,7 @@ void TMendoMainForm::FormDestroy()
     try {
         SaveOptions();
     } catch (const RegistryError& error) {
-        bsSkinMessage.MessageDlg(QString::fromUtf8(error.what()), SkinMessageBox::Kind::Error, SkinMessageBox::Ok);
+        bsSkinMessage.Error(QString::fromUtf8(error.what()));
     }
     AppLang.reset();
     AfterFormDestroy();

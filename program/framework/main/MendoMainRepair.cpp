@@ -22,8 +22,6 @@
 namespace mendo {
 namespace {
 
-using Kind = SkinMessageBox::Kind;
-
 QString FileNamePart(const QString& path)
 {
     return QFileInfo(path).fileName();
@@ -109,23 +107,22 @@ void TMendoMainForm::btnDstMoreClick()
 void TMendoMainForm::btnRepairClick()
 {
     if (FInRepair) {
-        if (bsSkinMessage.MessageDlg(SAbortRepairWarning, Kind::Warning, SkinMessageBox::Yes | SkinMessageBox::No) ==
-            SkinMessageBox::Answer::Yes)
+        if (bsSkinMessage.Confirm(SAbortRepairWarning, SkinMessageBox::Kind::Warning))
             FIsStopping = true;
         return;
     }
     const QString srcText = txtSrcFile->text();
     const QString dstText = txtDstFile->text();
     if (srcText.trimmed().isEmpty()) {
-        bsSkinMessage.MessageDlg(SEmptySrcFileError, Kind::Information, SkinMessageBox::Ok);
+        bsSkinMessage.Inform(SEmptySrcFileError);
         return;
     }
     if (FCheckSrcFileExists && !QFileInfo::exists(srcText)) {
-        bsSkinMessage.MessageDlg(FormatText(SSrcFileNotExistError, {FileNamePart(srcText)}), Kind::Information, SkinMessageBox::Ok);
+        bsSkinMessage.Inform(FormatText(SSrcFileNotExistError, {FileNamePart(srcText)}));
         return;
     }
     if (dstText.trimmed().isEmpty()) {
-        bsSkinMessage.MessageDlg(SEmptyDstFileError, Kind::Information, SkinMessageBox::Ok);
+        bsSkinMessage.Inform(SEmptyDstFileError);
         return;
     }
 
@@ -144,7 +141,7 @@ void TMendoMainForm::btnRepairClick()
     }
     Restore();
     if (!failure.isEmpty())
-        bsSkinMessage.MessageDlg(failure, Kind::Error, SkinMessageBox::Ok);
+        bsSkinMessage.Error(failure);
 }
 
 void TMendoMainForm::RunSingleRepair(const QString& srcText, const QString& dstText)
@@ -152,14 +149,12 @@ void TMendoMainForm::RunSingleRepair(const QString& srcText, const QString& dstT
     if (!ConfirmOutput(dstText))
         return AbortLine(srcText);
     if (!HasEnoughSpaceForDst(srcText, dstText) &&
-        bsSkinMessage.MessageDlg(FormatText(SFreeSpacesNotEnoughForDstWarning, {QFileInfo(FullPath(dstText)).absolutePath(), dstText}),
-                                 Kind::Confirmation, SkinMessageBox::Yes | SkinMessageBox::No) != SkinMessageBox::Answer::Yes)
+        !bsSkinMessage.Confirm(FormatText(SFreeSpacesNotEnoughForDstWarning, {QFileInfo(FullPath(dstText)).absolutePath(), dstText})))
         return AbortLine(srcText);
     if (!IsValidTempDir(txtTempDir->text()) && !EnsureTempDir(txtTempDir->text()))
         return AbortLine(srcText);
     if (!HasEnoughSpaceForTemp(srcText, txtTempDir->text()) &&
-        bsSkinMessage.MessageDlg(FormatText(SFreeSpacesNotEnoughForTempFileWarning, {FullPath(txtTempDir->text())}), Kind::Confirmation,
-                                 SkinMessageBox::Yes | SkinMessageBox::No) != SkinMessageBox::Answer::Yes)
+        !bsSkinMessage.Confirm(FormatText(SFreeSpacesNotEnoughForTempFileWarning, {FullPath(txtTempDir->text())})))
         return AbortLine(srcText);
 
     const bool succeeded = DoRepair(FullPath(srcText), FullPath(dstText)) != 0;
@@ -171,40 +166,36 @@ void TMendoMainForm::RunSingleRepair(const QString& srcText, const QString& dstT
     if (!text.trimmed().isEmpty()) {
         AppendLog(HTMLToPlainText(text));
         if (asMessageBox)
-            bsSkinMessage.MessageDlg(text, Kind::Information, SkinMessageBox::Ok);
+            bsSkinMessage.Inform(text);
         else
             ShowResultForm(text);
     }
     if (succeeded && !stopped && CanOpenFixedFile() && chkOpenFixed->isChecked() && !OpenFileWithShell(this, dstText))
-        bsSkinMessage.MessageDlg(FormatText(SFOpenRunError, {dstText}), Kind::Error, SkinMessageBox::Ok);
+        bsSkinMessage.Error(FormatText(SFOpenRunError, {dstText}));
 }
 
 // Warnings 2, 4 and 1 for an output file, or the folder for an output that is a folder; false aborts.
 bool TMendoMainForm::ConfirmOutput(const QString& dstText)
 {
-    const auto yes = [this](const QString& question) {
-        return bsSkinMessage.MessageDlg(question, Kind::Confirmation, SkinMessageBox::Yes | SkinMessageBox::No) ==
-               SkinMessageBox::Answer::Yes;
-    };
     if (!DstIsFile()) {
         if (CanCreateDstDir() && !QDir().mkpath(FullPath(dstText))) {
-            bsSkinMessage.MessageDlg(FormatText(SCreateDirError, {dstText}), Kind::Error, SkinMessageBox::Ok);
+            bsSkinMessage.Error(FormatText(SCreateDirError, {dstText}));
             return false;
         }
         return true;
     }
-    if (!IsValidDstFileExt(dstText) && !yes(FormatText(SDstFileExtWarning, {FileNamePart(dstText)})))
+    if (!IsValidDstFileExt(dstText) && !bsSkinMessage.Confirm(FormatText(SDstFileExtWarning, {FileNamePart(dstText)})))
         return false;
     const QString folder = QFileInfo(FullPath(dstText)).absolutePath() + '/';
     if (!QFileInfo(folder).isDir()) {
-        if (!yes(FormatText(SPathNotExistWarning, {folder, FileNamePart(dstText)})))
+        if (!bsSkinMessage.Confirm(FormatText(SPathNotExistWarning, {folder, FileNamePart(dstText)})))
             return false;
         if (!QDir().mkpath(folder)) {
-            bsSkinMessage.MessageDlg(FormatText(SCreateDirError, {folder}), Kind::Error, SkinMessageBox::Ok);
+            bsSkinMessage.Error(FormatText(SCreateDirError, {folder}));
             return false;
         }
     }
-    return !DstFileExists(dstText) || yes(FormatText(SFileExistWarning, {FileNamePart(dstText)}));
+    return !DstFileExists(dstText) || bsSkinMessage.Confirm(FormatText(SFileExistWarning, {FileNamePart(dstText)}));
 }
 
 void TMendoMainForm::AbortLine(const QString& srcText)
@@ -214,11 +205,10 @@ void TMendoMainForm::AbortLine(const QString& srcText)
 
 bool TMendoMainForm::EnsureTempDir(const QString& folder)
 {
-    if (!QFileInfo(folder).isDir() && bsSkinMessage.MessageDlg(FormatText(SCreateTempDirPrompt, {folder}), Kind::Confirmation,
-                                                               SkinMessageBox::Yes | SkinMessageBox::No) == SkinMessageBox::Answer::Yes) {
+    if (!QFileInfo(folder).isDir() && bsSkinMessage.Confirm(FormatText(SCreateTempDirPrompt, {folder}))) {
         if (!QDir().mkpath(folder)) {
             const QString error = FormatText(SCreateTempDirError, {folder});
-            bsSkinMessage.MessageDlg(error, Kind::Information, SkinMessageBox::Ok);
+            bsSkinMessage.Inform(error);
             AppendLog(error);
         }
     }
@@ -368,7 +358,7 @@ void TMendoMainForm::HandleCommandLine(const QStringList& arguments)
             break;
         }
     if (file.isEmpty() || !QFileInfo::exists(file)) {
-        bsSkinMessage.MessageDlg(FormatText(SOpenFileError, {file}), Kind::Error, SkinMessageBox::Ok);
+        bsSkinMessage.Error(FormatText(SOpenFileError, {file}));
         return;
     }
     txtSrcFile->setText(file);
