@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -92,8 +91,10 @@ void TMainForm::BuildProductOptions()
 
 void TMainForm::btnSampleMoreClick()
 {
-    if (OpenDialog->exec() == QDialog::Accepted && !OpenDialog->selectedFiles().isEmpty())
-        txtSampleFile->setText(OpenDialog->selectedFiles().first());
+    // The open dialog as the source button left it; the settings keep no place for sample files.
+    const QString file = ExecuteOpenDialog();
+    if (!file.isEmpty())
+        txtSampleFile->setText(file);
 }
 
 void TMainForm::ProcessRepairMessage(std::uint32_t code, void* param, bool& handled)

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,7 +208,7 @@ void TMendoMainForm::SubTabChange(int index)
 
 void TMendoMainForm::btnMoreDirClick()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, SSelectTempDirectory, txtTempDir->text());
+    const QString folder = FileDialog::ExistingFolder(this, SSelectTempDirectory, txtTempDir->text());
     if (!folder.isEmpty())
         txtTempDir->setText(folder.endsWith('/') ? folder : folder + '/');
 }
@@ -227,8 +226,6 @@ void TMendoMainForm::ApplyUIStrings()
     btnAboutTab->setText(SAboutTabCaption);
     labSelSrcFile->setText(SSelSrcFileLabel);
     labSelDstFile->setText(SSelDstFileLabel);
-    OpenDialog->setNameFilters(QtNameFilters(SOpenFilter));
-    SaveDialog->setNameFilters(QtNameFilters(SSaveFilter));
     btnRepair->setText(FInRepair ? SStopRepairCaption : SStartRepairCaption);
     btnRepairFiles->setText(SStartRepairCaption);
     labProgress->setText(FormatText(SGaugePercentCompleted, {0}));

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "controls/FileDialog.h"
 #include "controls/SkinData.h"
 #include "controls/SkinMessageBox.h"
 #include "kstrn.h"
@@ -18,7 +19,6 @@
 class QCheckBox;
 class QComboBox;
 class QDialog;
-class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -109,6 +109,8 @@ protected:
     void WaitForJob(QThread& job);
     bool IsStopping() const { return FIsStopping || FIsBatchStopping; }
     void AppendLog(const QString& line);
+    // The window's open dialog, where it was left; the chosen file, or empty.
+    QString ExecuteOpenDialog();
 
     // ---- workflow, for tests and the command line ----
     void btnRepairClick();
@@ -201,8 +203,10 @@ protected:
     QLabel* labSupportCenter;
     QLabel* labCopyrightNotice;
     // Non-visual
-    QFileDialog* OpenDialog;
-    QFileDialog* SaveDialog;
+    // Where the open and the save dialog were left: they open there again. The source, the sample
+    // file and added files share the open dialog.
+    FileDialogPlace OpenDialogPlace;
+    FileDialogPlace SaveDialogPlace;
     QTimer Timer;
     QTimer BatchTimer;
     SkinMessageBox bsSkinMessage;

@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,45 +62,36 @@ void TMendoMainForm::txtSrcFileChange(const QString& text)
         txtDstFile->setText(GetDefaultDstFileName(text));
 }
 
+QString TMendoMainForm::ExecuteOpenDialog()
+{
+    return FileDialog::OpenFileName(this, QString(), SOpenFilter, OpenDialogPlace);
+}
+
 void TMendoMainForm::btnSrcMoreClick()
 {
-    OpenDialog->setDirectory(FSetting ? FSetting->OpenDirectory : QString());
-    const QStringList filters = OpenDialog->nameFilters();
-    const int index = FSetting ? FSetting->OpenFilterIndex : 1;
-    if (index >= 1 && index <= filters.size())
-        OpenDialog->selectNameFilter(filters[index - 1]);
-    if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty())
+    // The source dialog starts where the settings say a source was last chosen, and tells them the next place.
+    if (FSetting)
+        OpenDialogPlace = {FSetting->OpenDirectory, FSetting->OpenFilterIndex};
+    const QString file = ExecuteOpenDialog();
+    if (file.isEmpty())
         return;
-    const QString file = OpenDialog->selectedFiles().first();
     if (FSetting) {
         FSetting->OpenDirectory = QFileInfo(file).absolutePath() + '/';
-        FSetting->OpenFilterIndex = static_cast<int>(filters.indexOf(OpenDialog->selectedNameFilter())) + 1;
+        FSetting->OpenFilterIndex = OpenDialogPlace.filterIndex;
     }
     txtSrcFile->setText(file);
 }
 
 void TMendoMainForm::btnDstMoreClick()
 {
-    const QStringList filters = SaveDialog->nameFilters();
-    const int index = FSetting ? FSetting->SaveFilterIndex : 1;
-    SaveDialog->selectFile(QString());
-    if (index >= 1 && index <= filters.size())
-        SaveDialog->selectNameFilter(filters[index - 1]);
-    // The default extension follows the chosen file type ("*" means none).
-    auto typeChange = [this] {
-        const QString ext =
-            GetFilterExt(SSaveFilter, static_cast<int>(SaveDialog->nameFilters().indexOf(SaveDialog->selectedNameFilter())) + 1);
-        SaveDialog->setDefaultSuffix(ext == QLatin1String("*") ? QString() : ext);
-    };
-    typeChange();
-    const auto connection = connect(SaveDialog, &QFileDialog::filterSelected, this, typeChange);
-    const bool accepted = SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty();
-    disconnect(connection);
-    if (!accepted)
+    if (FSetting)
+        SaveDialogPlace.filterIndex = FSetting->SaveFilterIndex;
+    const QString file = FileDialog::SaveFileName(this, QString(), SSaveFilter, SaveDialogPlace);
+    if (file.isEmpty())
         return;
     if (FSetting)
-        FSetting->SaveFilterIndex = static_cast<int>(filters.indexOf(SaveDialog->selectedNameFilter())) + 1;
-    txtDstFile->setText(SaveDialog->selectedFiles().first());
+        FSetting->SaveFilterIndex = SaveDialogPlace.filterIndex;
+    txtDstFile->setText(file);
 }
 
 void TMendoMainForm::btnRepairClick()

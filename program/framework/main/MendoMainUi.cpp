@@ -1,7 +1,6 @@
 // The main window's widgets: header with tabs, the four pages, the options sub-pages and the footer.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -75,12 +74,6 @@ void TMendoMainForm::BuildUi()
     pcMain->addWidget(BuildAboutPage());
     root->addWidget(pcMain, 1);
     root->addWidget(BuildFooter());
-
-    OpenDialog = new QFileDialog(this);
-    OpenDialog->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    SaveDialog = new QFileDialog(this);
-    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
 
     // Log saving, links, help, the batch tab and the file search arrive with their own features.
     m_unavailable = {btnBatchRepairTab, btnSrcSearch, btnSaveLog,       btnBatchSaveLog, btnFeedback,
