@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,6 +26,7 @@
 #include "SpecLoadStr.h"
 #include "SpecStrings.h"
 #include "controls/DragEdit.h"
+#include "controls/NamedWidget.h"
 #include "settings/RegistryStore.h"
 #include "text/IniReader.h"
 #include "text/MendoStrings.h"
@@ -35,6 +35,7 @@ namespace kestrune {
 namespace {
 
 using mendo::FormatText;
+using mendo::MakeNamed;
 
 TSetting& ProductSetting(const std::unique_ptr<mendo::TMendoSetting>& setting)
 {
@@ -50,36 +51,26 @@ TMainForm::TMainForm(QWidget* parent) : TMendoMainForm(parent)
 
 void TMainForm::BuildProductOptions()
 {
-    labSampleFilePrompt = new QLabel;
-    labSampleFilePrompt->setObjectName(QStringLiteral("labSampleFilePrompt"));
+    labSampleFilePrompt = MakeNamed<QLabel>("labSampleFilePrompt");
     labSampleFilePrompt->setWordWrap(true);
-    txtSampleFile = new QLineEdit;
-    txtSampleFile->setObjectName(QStringLiteral("txtSampleFile"));
-    btnSampleMore = new QPushButton(QStringLiteral("..."));
-    btnSampleMore->setObjectName(QStringLiteral("btnSampleMore"));
+    txtSampleFile = MakeNamed<QLineEdit>("txtSampleFile");
+    btnSampleMore = MakeNamed<QPushButton>("btnSampleMore", QStringLiteral("..."));
     labSampleFilePrompt->setBuddy(txtSampleFile);
     auto* sampleRow = new QHBoxLayout;
     sampleRow->addWidget(txtSampleFile, 1);
     sampleRow->addWidget(btnSampleMore);
 
-    grbDefaultWAVParams = new QGroupBox;
-    grbDefaultWAVParams->setObjectName(QStringLiteral("grbDefaultWAVParams"));
+    grbDefaultWAVParams = MakeNamed<QGroupBox>("grbDefaultWAVParams");
     auto* grid = new QGridLayout(grbDefaultWAVParams);
-    labNumChannels = new QLabel;
-    labNumChannels->setObjectName(QStringLiteral("labNumChannels"));
-    txtNumChannels = new QSpinBox;
-    txtNumChannels->setObjectName(QStringLiteral("txtNumChannels"));
+    labNumChannels = MakeNamed<QLabel>("labNumChannels");
+    txtNumChannels = MakeNamed<QSpinBox>("txtNumChannels");
     txtNumChannels->setRange(1, 65535);
-    labSampleRate = new QLabel;
-    labSampleRate->setObjectName(QStringLiteral("labSampleRate"));
-    txtSampleRate = new QDoubleSpinBox;
-    txtSampleRate->setObjectName(QStringLiteral("txtSampleRate"));
+    labSampleRate = MakeNamed<QLabel>("labSampleRate");
+    txtSampleRate = MakeNamed<QDoubleSpinBox>("txtSampleRate");
     txtSampleRate->setDecimals(0);
     txtSampleRate->setRange(1, 4294967295.0);
-    labBitsPerSample = new QLabel;
-    labBitsPerSample->setObjectName(QStringLiteral("labBitsPerSample"));
-    txtBitsPerSample = new QSpinBox;
-    txtBitsPerSample->setObjectName(QStringLiteral("txtBitsPerSample"));
+    labBitsPerSample = MakeNamed<QLabel>("labBitsPerSample");
+    txtBitsPerSample = MakeNamed<QSpinBox>("txtBitsPerSample");
     txtBitsPerSample->setRange(1, 65535);
     // One column of labels: the three boxes start together right of the longest label.
     const std::pair<QLabel*, QWidget*> rows[] = {
@@ -100,8 +91,10 @@ void TMainForm::BuildProductOptions()
 
 void TMainForm::btnSampleMoreClick()
 {
-    if (OpenDialog->exec() == QDialog::Accepted && !OpenDialog->selectedFiles().isEmpty())
-        txtSampleFile->setText(OpenDialog->selectedFiles().first());
+    // The open dialog as the source button left it; the settings keep no place for sample files.
+    const QString file = ExecuteOpenDialog();
+    if (!file.isEmpty())
+        txtSampleFile->setText(file);
 }
 
 void TMainForm::ProcessRepairMessage(std::uint32_t code, void* param, bool& handled)
@@ -117,8 +110,7 @@ void TMainForm::ProcessRepairMessage(std::uint32_t code, void* param, bool& hand
         FTempFile = QString::fromUtf16(static_cast<const char16_t*>(param));
         break;
     case KSTRN_REPORT_USER_ERROR:
-        bsSkinMessage.MessageDlg(QString::fromUtf16(static_cast<const char16_t*>(param)), mendo::SkinMessageBox::Kind::Information,
-                                 mendo::SkinMessageBox::Ok);
+        bsSkinMessage.Inform(QString::fromUtf16(static_cast<const char16_t*>(param)));
         break;
     default:
         handled = false;

@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "SpecStrings.h"
+#include "controls/NamedWidget.h"
 
 namespace kestrune {
 namespace {
@@ -40,8 +41,7 @@ constexpr int kVolumePage = 10;
 // Creates a control of the player panel from its place in the window.
 template <typename Control> Control* NewControl(QWidget* panel, const char* name, const QRect& place)
 {
-    auto* control = new Control(panel);
-    control->setObjectName(QLatin1String(name));
+    auto* control = mendo::MakeNamed<Control>(name, panel);
     control->setGeometry(place.translated(0, -kPlayerTop));
     return control;
 }
@@ -146,8 +146,7 @@ TMsgForm::TMsgForm(QWidget* owner, const mendo::SkinData* formSkinData, const me
     labMsg->setFixedWidth(kMessageWidth);
     imgIcon->move(21, 25);
 
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlPlayer"));
+    auto* panel = mendo::MakeNamed<QWidget>("pnlPlayer", this);
     btnPlay = NewControl<QPushButton>(panel, "btnPlay", QRect(21, 102, 132, 30));
     btnStop = NewControl<QPushButton>(panel, "btnStop", QRect(181, 102, 132, 30));
     chkRepeat = NewControl<QCheckBox>(panel, "chkRepeat", QRect(355, 108, 0, 20));

@@ -69,4 +69,19 @@ SkinMessageBox::Answer SkinMessageBox::MessageDlg(const QString& text, Kind kind
     return Answer::Closed;
 }
 
+bool SkinMessageBox::Confirm(const QString& question, Kind kind) const
+{
+    return MessageDlg(question, kind, Yes | No) == Answer::Yes;
+}
+
+void SkinMessageBox::Inform(const QString& text) const
+{
+    MessageDlg(text, Kind::Information, Ok);
+}
+
+void SkinMessageBox::Error(const QString& text) const
+{
+    MessageDlg(text, Kind::Error, Ok);
+}
+
 }  // namespace mendo

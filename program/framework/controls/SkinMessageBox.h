@@ -24,6 +24,10 @@ public:
 
     // Shows the text modally and returns the button chosen.
     Answer MessageDlg(const QString& text, Kind kind, unsigned buttons) const;
+    // The shapes the windows use: a Yes/No question (true for Yes), a note and an error, each with OK.
+    bool Confirm(const QString& question, Kind kind = Kind::Confirmation) const;
+    void Inform(const QString& text) const;
+    void Error(const QString& text) const;
 
     // Test hook: the next dialogs answer these without being shown, in order. Every text
     // a dialog would have shown is remembered in ShownTexts().

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "MendoUtils.h"
+#include "controls/NamedWidget.h"
 #include "text/MendoStrings.h"
 
 namespace mendo {
@@ -36,8 +37,8 @@ void OpenHelpFile(QWidget* owner)
 }  // namespace
 
 TMendoMsgForm::TMendoMsgForm(QWidget* owner, const SkinData* formSkinData, const SkinData* ctrlSkinData, const QString& /*message*/)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), imgIcon(new QLabel(this)), labMsg(new QLabel(this)),
-      btnClose(new QPushButton(SCloseCaption, this))
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), imgIcon(MakeNamed<QLabel>("imgIcon", this)),
+      labMsg(MakeNamed<QLabel>("labMsg", this)), btnClose(MakeNamed<QPushButton>("btnClose", SCloseCaption, this))
 {
     if (formSkinData)
         CopySkinData(*formSkinData, bsFormSkinData);
@@ -54,18 +55,15 @@ TMendoMsgForm::TMendoMsgForm(QWidget* owner, const SkinData* formSkinData, const
     background.setColor(QPalette::Window, kBackground);
     setPalette(background);
 
-    imgIcon->setObjectName(QStringLiteral("imgIcon"));
     imgIcon->setGeometry(21, 21, kIconSize, kIconSize);
     imgIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(kIconSize, kIconSize));
 
-    labMsg->setObjectName(QStringLiteral("labMsg"));
     labMsg->move(71, 7);
     labMsg->setFixedWidth(kMessageWidth);
     labMsg->setTextFormat(Qt::RichText);
     labMsg->setWordWrap(true);
     connect(labMsg, &QLabel::linkActivated, this, &TMendoMsgForm::labMsgLinkClick);
 
-    btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setGeometry((kClientWidth - kButtonWidth) / 2, 0, kButtonWidth, kButtonHeight);
     connect(btnClose, &QPushButton::clicked, this, [this] { done(mrCancel); });
     // Escape and the window manager reject the dialog; the callers know only Close's result.

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,7 +48,7 @@ void TMendoMainForm::FormCreate(const QStringList& arguments)
         LoadOptions();
     } catch (const RegistryError& error) {
         // A damaged settings value is reported; the program starts with what could be read.
-        bsSkinMessage.MessageDlg(QString::fromUtf8(error.what()), SkinMessageBox::Kind::Error, SkinMessageBox::Ok);
+        bsSkinMessage.Error(QString::fromUtf8(error.what()));
     }
     if (FSetting) {
         ProductURL = FSetting->ProductURL;
@@ -76,7 +75,7 @@ void TMendoMainForm::FormDestroy()
     try {
         SaveOptions();
     } catch (const RegistryError& error) {
-        bsSkinMessage.MessageDlg(QString::fromUtf8(error.what()), SkinMessageBox::Kind::Error, SkinMessageBox::Ok);
+        bsSkinMessage.Error(QString::fromUtf8(error.what()));
     }
     AppLang.reset();
     AfterFormDestroy();
@@ -209,7 +208,7 @@ void TMendoMainForm::SubTabChange(int index)
 
 void TMendoMainForm::btnMoreDirClick()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, SSelectTempDirectory, txtTempDir->text());
+    const QString folder = FileDialog::ExistingFolder(this, SSelectTempDirectory, txtTempDir->text());
     if (!folder.isEmpty())
         txtTempDir->setText(folder.endsWith('/') ? folder : folder + '/');
 }
@@ -227,8 +226,6 @@ void TMendoMainForm::ApplyUIStrings()
     btnAboutTab->setText(SAboutTabCaption);
     labSelSrcFile->setText(SSelSrcFileLabel);
     labSelDstFile->setText(SSelDstFileLabel);
-    OpenDialog->setNameFilters(QtNameFilters(SOpenFilter));
-    SaveDialog->setNameFilters(QtNameFilters(SSaveFilter));
     btnRepair->setText(FInRepair ? SStopRepairCaption : SStartRepairCaption);
     btnRepairFiles->setText(SStartRepairCaption);
     labProgress->setText(FormatText(SGaugePercentCompleted, {0}));

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "controls/FileDialog.h"
 #include "controls/SkinData.h"
 #include "controls/SkinMessageBox.h"
 #include "kstrn.h"
@@ -18,7 +19,6 @@
 class QCheckBox;
 class QComboBox;
 class QDialog;
-class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -111,6 +111,8 @@ protected:
     void AppendLog(const QString& line);
     // An engine log line: a running count updates its row instead of adding one.
     void AppendCountLog(const QString& line);
+    // The window's open dialog, where it was left; the chosen file, or empty.
+    QString ExecuteOpenDialog();
 
     // ---- workflow, for tests and the command line ----
     void btnRepairClick();
@@ -203,8 +205,10 @@ protected:
     QLabel* labSupportCenter;
     QLabel* labCopyrightNotice;
     // Non-visual
-    QFileDialog* OpenDialog;
-    QFileDialog* SaveDialog;
+    // Where the open and the save dialog were left: they open there again. The source, the sample
+    // file and added files share the open dialog.
+    FileDialogPlace OpenDialogPlace;
+    FileDialogPlace SaveDialogPlace;
     QTimer Timer;
     QTimer BatchTimer;
     SkinMessageBox bsSkinMessage;
@@ -237,7 +241,6 @@ private:
     QWidget* BuildOptionsPages();
     QWidget* BuildAboutPage();
     QWidget* BuildFooter();
-    void ApplyLayout();
     void InitHeaderAndAbout();
     void HandleCommandLine(const QStringList& arguments);
 

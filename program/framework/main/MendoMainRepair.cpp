@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,8 +20,6 @@
 
 namespace mendo {
 namespace {
-
-using Kind = SkinMessageBox::Kind;
 
 QString FileNamePart(const QString& path)
 {
@@ -70,67 +67,57 @@ void TMendoMainForm::txtSrcFileChange(const QString& text)
         txtDstFile->setText(GetDefaultDstFileName(text));
 }
 
+QString TMendoMainForm::ExecuteOpenDialog()
+{
+    return FileDialog::OpenFileName(this, QString(), SOpenFilter, OpenDialogPlace);
+}
+
 void TMendoMainForm::btnSrcMoreClick()
 {
-    OpenDialog->setDirectory(FSetting ? FSetting->OpenDirectory : QString());
-    const QStringList filters = OpenDialog->nameFilters();
-    const int index = FSetting ? FSetting->OpenFilterIndex : 1;
-    if (index >= 1 && index <= filters.size())
-        OpenDialog->selectNameFilter(filters[index - 1]);
-    if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty())
+    // The source dialog starts where the settings say a source was last chosen, and tells them the next place.
+    if (FSetting)
+        OpenDialogPlace = {FSetting->OpenDirectory, FSetting->OpenFilterIndex};
+    const QString file = ExecuteOpenDialog();
+    if (file.isEmpty())
         return;
-    const QString file = OpenDialog->selectedFiles().first();
     if (FSetting) {
         FSetting->OpenDirectory = QFileInfo(file).absolutePath() + '/';
-        FSetting->OpenFilterIndex = static_cast<int>(filters.indexOf(OpenDialog->selectedNameFilter())) + 1;
+        FSetting->OpenFilterIndex = OpenDialogPlace.filterIndex;
     }
     txtSrcFile->setText(file);
 }
 
 void TMendoMainForm::btnDstMoreClick()
 {
-    const QStringList filters = SaveDialog->nameFilters();
-    const int index = FSetting ? FSetting->SaveFilterIndex : 1;
-    SaveDialog->selectFile(QString());
-    if (index >= 1 && index <= filters.size())
-        SaveDialog->selectNameFilter(filters[index - 1]);
-    // The default extension follows the chosen file type ("*" means none).
-    auto typeChange = [this] {
-        const QString ext =
-            GetFilterExt(SSaveFilter, static_cast<int>(SaveDialog->nameFilters().indexOf(SaveDialog->selectedNameFilter())) + 1);
-        SaveDialog->setDefaultSuffix(ext == QLatin1String("*") ? QString() : ext);
-    };
-    typeChange();
-    const auto connection = connect(SaveDialog, &QFileDialog::filterSelected, this, typeChange);
-    const bool accepted = SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty();
-    disconnect(connection);
-    if (!accepted)
+    if (FSetting)
+        SaveDialogPlace.filterIndex = FSetting->SaveFilterIndex;
+    const QString file = FileDialog::SaveFileName(this, QString(), SSaveFilter, SaveDialogPlace);
+    if (file.isEmpty())
         return;
     if (FSetting)
-        FSetting->SaveFilterIndex = static_cast<int>(filters.indexOf(SaveDialog->selectedNameFilter())) + 1;
-    txtDstFile->setText(SaveDialog->selectedFiles().first());
+        FSetting->SaveFilterIndex = SaveDialogPlace.filterIndex;
+    txtDstFile->setText(file);
 }
 
 void TMendoMainForm::btnRepairClick()
 {
     if (FInRepair) {
-        if (bsSkinMessage.MessageDlg(SAbortRepairWarning, Kind::Warning, SkinMessageBox::Yes | SkinMessageBox::No) ==
-            SkinMessageBox::Answer::Yes)
+        if (bsSkinMessage.Confirm(SAbortRepairWarning, SkinMessageBox::Kind::Warning))
             FIsStopping = true;
         return;
     }
     const QString srcText = txtSrcFile->text();
     const QString dstText = txtDstFile->text();
     if (srcText.trimmed().isEmpty()) {
-        bsSkinMessage.MessageDlg(SEmptySrcFileError, Kind::Information, SkinMessageBox::Ok);
+        bsSkinMessage.Inform(SEmptySrcFileError);
         return;
     }
     if (FCheckSrcFileExists && !QFileInfo::exists(srcText)) {
-        bsSkinMessage.MessageDlg(FormatText(SSrcFileNotExistError, {FileNamePart(srcText)}), Kind::Information, SkinMessageBox::Ok);
+        bsSkinMessage.Inform(FormatText(SSrcFileNotExistError, {FileNamePart(srcText)}));
         return;
     }
     if (dstText.trimmed().isEmpty()) {
-        bsSkinMessage.MessageDlg(SEmptyDstFileError, Kind::Information, SkinMessageBox::Ok);
+        bsSkinMessage.Inform(SEmptyDstFileError);
         return;
     }
 
@@ -149,7 +136,7 @@ void TMendoMainForm::btnRepairClick()
     }
     Restore();
     if (!failure.isEmpty())
-        bsSkinMessage.MessageDlg(failure, Kind::Error, SkinMessageBox::Ok);
+        bsSkinMessage.Error(failure);
 }
 
 void TMendoMainForm::RunSingleRepair(const QString& srcText, const QString& dstText)
@@ -157,14 +144,12 @@ void TMendoMainForm::RunSingleRepair(const QString& srcText, const QString& dstT
     if (!ConfirmOutput(dstText))
         return AbortLine(srcText);
     if (!HasEnoughSpaceForDst(srcText, dstText) &&
-        bsSkinMessage.MessageDlg(FormatText(SFreeSpacesNotEnoughForDstWarning, {QFileInfo(FullPath(dstText)).absolutePath(), dstText}),
-                                 Kind::Confirmation, SkinMessageBox::Yes | SkinMessageBox::No) != SkinMessageBox::Answer::Yes)
+        !bsSkinMessage.Confirm(FormatText(SFreeSpacesNotEnoughForDstWarning, {QFileInfo(FullPath(dstText)).absolutePath(), dstText})))
         return AbortLine(srcText);
     if (!IsValidTempDir(txtTempDir->text()) && !EnsureTempDir(txtTempDir->text()))
         return AbortLine(srcText);
     if (!HasEnoughSpaceForTemp(srcText, txtTempDir->text()) &&
-        bsSkinMessage.MessageDlg(FormatText(SFreeSpacesNotEnoughForTempFileWarning, {FullPath(txtTempDir->text())}), Kind::Confirmation,
-                                 SkinMessageBox::Yes | SkinMessageBox::No) != SkinMessageBox::Answer::Yes)
+        !bsSkinMessage.Confirm(FormatText(SFreeSpacesNotEnoughForTempFileWarning, {FullPath(txtTempDir->text())})))
         return AbortLine(srcText);
 
     const bool succeeded = DoRepair(FullPath(srcText), FullPath(dstText)) != 0;
@@ -176,40 +161,36 @@ void TMendoMainForm::RunSingleRepair(const QString& srcText, const QString& dstT
     if (!text.trimmed().isEmpty()) {
         AppendLog(HTMLToPlainText(text));
         if (asMessageBox)
-            bsSkinMessage.MessageDlg(text, Kind::Information, SkinMessageBox::Ok);
+            bsSkinMessage.Inform(text);
         else
             ShowResultForm(text);
     }
     if (succeeded && !stopped && CanOpenFixedFile() && chkOpenFixed->isChecked() && !OpenFileWithShell(this, dstText))
-        bsSkinMessage.MessageDlg(FormatText(SFOpenRunError, {dstText}), Kind::Error, SkinMessageBox::Ok);
+        bsSkinMessage.Error(FormatText(SFOpenRunError, {dstText}));
 }
 
 // Warnings 2, 4 and 1 for an output file, or the folder for an output that is a folder; false aborts.
 bool TMendoMainForm::ConfirmOutput(const QString& dstText)
 {
-    const auto yes = [this](const QString& question) {
-        return bsSkinMessage.MessageDlg(question, Kind::Confirmation, SkinMessageBox::Yes | SkinMessageBox::No) ==
-               SkinMessageBox::Answer::Yes;
-    };
     if (!DstIsFile()) {
         if (CanCreateDstDir() && !QDir().mkpath(FullPath(dstText))) {
-            bsSkinMessage.MessageDlg(FormatText(SCreateDirError, {dstText}), Kind::Error, SkinMessageBox::Ok);
+            bsSkinMessage.Error(FormatText(SCreateDirError, {dstText}));
             return false;
         }
         return true;
     }
-    if (!IsValidDstFileExt(dstText) && !yes(FormatText(SDstFileExtWarning, {FileNamePart(dstText)})))
+    if (!IsValidDstFileExt(dstText) && !bsSkinMessage.Confirm(FormatText(SDstFileExtWarning, {FileNamePart(dstText)})))
         return false;
     const QString folder = QFileInfo(FullPath(dstText)).absolutePath() + '/';
     if (!QFileInfo(folder).isDir()) {
-        if (!yes(FormatText(SPathNotExistWarning, {folder, FileNamePart(dstText)})))
+        if (!bsSkinMessage.Confirm(FormatText(SPathNotExistWarning, {folder, FileNamePart(dstText)})))
             return false;
         if (!QDir().mkpath(folder)) {
-            bsSkinMessage.MessageDlg(FormatText(SCreateDirError, {folder}), Kind::Error, SkinMessageBox::Ok);
+            bsSkinMessage.Error(FormatText(SCreateDirError, {folder}));
             return false;
         }
     }
-    return !DstFileExists(dstText) || yes(FormatText(SFileExistWarning, {FileNamePart(dstText)}));
+    return !DstFileExists(dstText) || bsSkinMessage.Confirm(FormatText(SFileExistWarning, {FileNamePart(dstText)}));
 }
 
 void TMendoMainForm::AbortLine(const QString& srcText)
@@ -219,11 +200,10 @@ void TMendoMainForm::AbortLine(const QString& srcText)
 
 bool TMendoMainForm::EnsureTempDir(const QString& folder)
 {
-    if (!QFileInfo(folder).isDir() && bsSkinMessage.MessageDlg(FormatText(SCreateTempDirPrompt, {folder}), Kind::Confirmation,
-                                                               SkinMessageBox::Yes | SkinMessageBox::No) == SkinMessageBox::Answer::Yes) {
+    if (!QFileInfo(folder).isDir() && bsSkinMessage.Confirm(FormatText(SCreateTempDirPrompt, {folder}))) {
         if (!QDir().mkpath(folder)) {
             const QString error = FormatText(SCreateTempDirError, {folder});
-            bsSkinMessage.MessageDlg(error, Kind::Information, SkinMessageBox::Ok);
+            bsSkinMessage.Inform(error);
             AppendLog(error);
         }
     }
@@ -373,7 +353,7 @@ void TMendoMainForm::HandleCommandLine(const QStringList& arguments)
             break;
         }
     if (file.isEmpty() || !QFileInfo::exists(file)) {
-        bsSkinMessage.MessageDlg(FormatText(SOpenFileError, {file}), Kind::Error, SkinMessageBox::Ok);
+        bsSkinMessage.Error(FormatText(SOpenFileError, {file}));
         return;
     }
     txtSrcFile->setText(file);

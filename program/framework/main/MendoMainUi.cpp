@@ -1,7 +1,6 @@
 // The main window's widgets: header with tabs, the four pages, the options sub-pages and the footer.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,20 +16,15 @@
 #include "controls/DragEdit.h"
 #include "controls/LogView.h"
 #include "controls/MendoPanel.h"
+#include "controls/NamedWidget.h"
 #include "main/MendoMain.h"
 
 namespace mendo {
 namespace {
 
-template <typename T> T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QPushButton* TabButton(const char* name, QButtonGroup* group, int tag)
 {
-    auto* button = Named(new QPushButton, name);
+    auto* button = MakeNamed<QPushButton>(name);
     button->setCheckable(true);
     button->setFocusPolicy(Qt::StrongFocus);
     group->addButton(button, tag);
@@ -42,12 +36,12 @@ QGridLayout* ProgressPanel(const std::array<const char*, 4>& names, QLabel*& per
                            QLabel*& time)
 {
     auto* grid = new QGridLayout;
-    percent = Named(new QLabel, names[0]);
-    gauge = Named(new QProgressBar, names[1]);
+    percent = MakeNamed<QLabel>(names[0]);
+    gauge = MakeNamed<QProgressBar>(names[1]);
     gauge->setRange(0, 100);
     gauge->setTextVisible(false);
-    timePrompt = Named(new QLabel, names[2]);
-    time = Named(new QLabel, names[3]);
+    timePrompt = MakeNamed<QLabel>(names[2]);
+    time = MakeNamed<QLabel>(names[3]);
     grid->addWidget(percent, 0, 0, 1, 2);
     grid->addWidget(gauge, 1, 0, 1, 2);
     grid->addWidget(timePrompt, 2, 0);
@@ -58,7 +52,7 @@ QGridLayout* ProgressPanel(const std::array<const char*, 4>& names, QLabel*& per
 
 TMendoPanel* Page(const char* name)
 {
-    auto* panel = Named(new TMendoPanel, name);
+    auto* panel = MakeNamed<TMendoPanel>(name);
     panel->SetTransparent(true);
     return panel;
 }
@@ -73,19 +67,13 @@ void TMendoMainForm::BuildUi()
     root->setSpacing(0);
     root->addWidget(BuildHeader());
 
-    pcMain = Named(new QStackedWidget, "pcMain");
+    pcMain = MakeNamed<QStackedWidget>("pcMain");
     pcMain->addWidget(BuildRepairPage());
     pcMain->addWidget(BuildBatchPage());
     pcMain->addWidget(BuildOptionsPages());
     pcMain->addWidget(BuildAboutPage());
     root->addWidget(pcMain, 1);
     root->addWidget(BuildFooter());
-
-    OpenDialog = new QFileDialog(this);
-    OpenDialog->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    SaveDialog = new QFileDialog(this);
-    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
 
     // Log saving, links, help, the batch tab and the file search arrive with their own features.
     m_unavailable = {btnBatchRepairTab, btnSrcSearch, btnSaveLog,       btnBatchSaveLog, btnFeedback,
@@ -96,12 +84,12 @@ void TMendoMainForm::BuildUi()
 
 QWidget* TMendoMainForm::BuildHeader()
 {
-    auto* header = Named(new QWidget, "palHeader");
+    auto* header = MakeNamed<QWidget>("palHeader");
     auto* row = new QHBoxLayout(header);
-    imgBanner = Named(new QLabel(QStringLiteral("Kestrune")), "imgBanner");
+    imgBanner = MakeNamed<QLabel>("imgBanner", QStringLiteral("Kestrune"));
     row->addWidget(imgBanner);
     row->addStretch(1);
-    palRightHeader = Named(new QWidget, "palRightHeader");
+    palRightHeader = MakeNamed<QWidget>("palRightHeader");
     auto* tabs = new QHBoxLayout(palRightHeader);
     tabs->setContentsMargins(0, 0, 0, 0);
     grpMainTabs = new QButtonGroup(this);
@@ -113,7 +101,7 @@ QWidget* TMendoMainForm::BuildHeader()
         tabs->addWidget(b);
     btnRepairTab->setChecked(true);
     connect(grpMainTabs, &QButtonGroup::idClicked, this, &TMendoMainForm::MainTabChange);
-    btnFacebookImage = Named(new QPushButton(QStringLiteral("f")), "btnFacebookImage");
+    btnFacebookImage = MakeNamed<QPushButton>("btnFacebookImage", QStringLiteral("f"));
     tabs->addWidget(btnFacebookImage);
     row->addWidget(palRightHeader);
     return header;
@@ -124,15 +112,15 @@ QWidget* TMendoMainForm::BuildRepairPage()
     palRepairTab = Page("palRepairTab");
     auto* page = new QVBoxLayout(palRepairTab);
     auto* files = new QGridLayout;
-    labSelSrcFile = Named(new QLabel, "labSelSrcFile");
-    txtSrcFile = Named(new TDragEdit, "txtSrcFile");
-    btnSrcMore = Named(new QPushButton(QStringLiteral("...")), "btnSrcMore");
-    btnSrcSearch = Named(new QPushButton, "btnSrcSearch");
+    labSelSrcFile = MakeNamed<QLabel>("labSelSrcFile");
+    txtSrcFile = MakeNamed<TDragEdit>("txtSrcFile");
+    btnSrcMore = MakeNamed<QPushButton>("btnSrcMore", QStringLiteral("..."));
+    btnSrcSearch = MakeNamed<QPushButton>("btnSrcSearch");
     btnSrcSearch->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    labSelDstFile = Named(new QLabel, "labSelDstFile");
-    txtDstFile = Named(new QLineEdit, "txtDstFile");
-    btnDstMore = Named(new QPushButton(QStringLiteral("...")), "btnDstMore");
-    btnRepair = Named(new QPushButton, "btnRepair");
+    labSelDstFile = MakeNamed<QLabel>("labSelDstFile");
+    txtDstFile = MakeNamed<QLineEdit>("txtDstFile");
+    btnDstMore = MakeNamed<QPushButton>("btnDstMore", QStringLiteral("..."));
+    btnRepair = MakeNamed<QPushButton>("btnRepair");
     btnRepair->setProperty("skinElement", QStringLiteral("startbutton"));
     btnRepair->setMinimumHeight(56);
     labSelSrcFile->setBuddy(txtSrcFile);
@@ -149,14 +137,14 @@ QWidget* TMendoMainForm::BuildRepairPage()
     files->setColumnStretch(1, 1);
     page->addLayout(files);
 
-    palProgress = Named(new QWidget, "palProgress");
+    palProgress = MakeNamed<QWidget>("palProgress");
     palProgress->setLayout(ProgressPanel({"labProgress", "Gauge", "labConsumedTimePrompt", "labConsumedTime"}, labProgress, Gauge,
                                          labConsumedTimePrompt, labConsumedTime));
     page->addWidget(palProgress);
 
-    labRepairLogPrompt = Named(new QLabel, "labRepairLogPrompt");
-    txtRepairLog = Named(new TLogView, "txtRepairLog");
-    btnSaveLog = Named(new QPushButton, "btnSaveLog");
+    labRepairLogPrompt = MakeNamed<QLabel>("labRepairLogPrompt");
+    txtRepairLog = MakeNamed<TLogView>("txtRepairLog");
+    btnSaveLog = MakeNamed<QPushButton>("btnSaveLog");
     page->addWidget(labRepairLogPrompt);
     page->addWidget(txtRepairLog, 1);
     auto* saveRow = new QHBoxLayout;
@@ -178,8 +166,8 @@ QWidget* TMendoMainForm::BuildBatchPage()
     auto* page = new QVBoxLayout(palBatchRepairTab);
     page->addLayout(ProgressPanel({"labBatchProgress", "BatchGauge", "labBatchConsumedTimePrompt", "labBatchConsumedTime"},
                                   labBatchProgress, BatchGauge, labBatchConsumedTimePrompt, labBatchConsumedTime));
-    labBatchFileListPrompt = Named(new QLabel, "labBatchFileListPrompt");
-    FileList = Named(new QTreeWidget, "FileList");
+    labBatchFileListPrompt = MakeNamed<QLabel>("labBatchFileListPrompt");
+    FileList = MakeNamed<QTreeWidget>("FileList");
     FileList->setRootIsDecorated(false);
     FileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FileList->setColumnCount(3);
@@ -189,12 +177,12 @@ QWidget* TMendoMainForm::BuildBatchPage()
     auto* listRow = new QHBoxLayout;
     listRow->addWidget(FileList, 1);
     auto* buttons = new QVBoxLayout;
-    btnRepairFiles = Named(new QPushButton, "btnRepairFiles");
-    btnAddFiles = Named(new QPushButton, "btnAddFiles");
-    btnSearchFiles = Named(new QPushButton, "btnSearchFiles");
-    btnRemoveFiles = Named(new QPushButton, "btnRemoveFiles");
-    btnRemoveAll = Named(new QPushButton, "btnRemoveAll");
-    btnBatchSaveLog = Named(new QPushButton, "btnBatchSaveLog");
+    btnRepairFiles = MakeNamed<QPushButton>("btnRepairFiles");
+    btnAddFiles = MakeNamed<QPushButton>("btnAddFiles");
+    btnSearchFiles = MakeNamed<QPushButton>("btnSearchFiles");
+    btnRemoveFiles = MakeNamed<QPushButton>("btnRemoveFiles");
+    btnRemoveAll = MakeNamed<QPushButton>("btnRemoveAll");
+    btnBatchSaveLog = MakeNamed<QPushButton>("btnBatchSaveLog");
     for (QPushButton* b : {btnRepairFiles, btnAddFiles, btnSearchFiles, btnRemoveFiles, btnRemoveAll})
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -208,7 +196,7 @@ QWidget* TMendoMainForm::BuildOptionsPages()
 {
     palOptionsTab = Page("palOptionsTab");
     auto* row = new QHBoxLayout(palOptionsTab);
-    palSubTabs = Named(new QWidget, "palSubTabs");
+    palSubTabs = MakeNamed<QWidget>("palSubTabs");
     auto* strip = new QVBoxLayout(palSubTabs);
     grpSubTabs = new QButtonGroup(this);
     btnOptionsSubTab = TabButton("btnOptionsSubTab", grpSubTabs, 1);
@@ -220,26 +208,26 @@ QWidget* TMendoMainForm::BuildOptionsPages()
     connect(grpSubTabs, &QButtonGroup::idClicked, this, &TMendoMainForm::SubTabChange);
     row->addWidget(palSubTabs);
 
-    pcOptions = Named(new QStackedWidget, "pcOptions");
+    pcOptions = MakeNamed<QStackedWidget>("pcOptions");
     palOptionsSubTab = Page("palOptionsSubTab");
     layOptions = new QVBoxLayout(palOptionsSubTab);
-    chkOpenFixed = Named(new QCheckBox, "chkOpenFixed");
+    chkOpenFixed = MakeNamed<QCheckBox>("chkOpenFixed");
     chkOpenFixed->setChecked(true);
     layOptions->addWidget(chkOpenFixed);
     pcOptions->addWidget(palOptionsSubTab);
 
     palAdvOptionsSubTab = Page("palAdvOptionsSubTab");
     auto* adv = new QGridLayout(palAdvOptionsSubTab);
-    labTempDir = Named(new QLabel, "labTempDir");
-    txtTempDir = Named(new QLineEdit, "txtTempDir");
-    btnMoreDir = Named(new QPushButton(QStringLiteral("...")), "btnMoreDir");
-    labBufSize = Named(new QLabel, "labBufSize");
-    txtBufSize = Named(new QSpinBox, "txtBufSize");
+    labTempDir = MakeNamed<QLabel>("labTempDir");
+    txtTempDir = MakeNamed<QLineEdit>("txtTempDir");
+    btnMoreDir = MakeNamed<QPushButton>("btnMoreDir", QStringLiteral("..."));
+    labBufSize = MakeNamed<QLabel>("labBufSize");
+    txtBufSize = MakeNamed<QSpinBox>("txtBufSize");
     txtBufSize->setRange(1, 65536);
-    labBufSizeUnit = Named(new QLabel, "labBufSizeUnit");
-    chkAutoUpdate = Named(new QCheckBox, "chkAutoUpdate");
-    labLanguage = Named(new QLabel, "labLanguage");
-    cmbLang = Named(new QComboBox, "cmbLang");
+    labBufSizeUnit = MakeNamed<QLabel>("labBufSizeUnit");
+    chkAutoUpdate = MakeNamed<QCheckBox>("chkAutoUpdate");
+    labLanguage = MakeNamed<QLabel>("labLanguage");
+    cmbLang = MakeNamed<QComboBox>("cmbLang");
     labTempDir->setBuddy(txtTempDir);
     labBufSize->setBuddy(txtBufSize);
     labLanguage->setBuddy(cmbLang);
@@ -264,16 +252,16 @@ QWidget* TMendoMainForm::BuildAboutPage()
 {
     palAboutTab = Page("palAboutTab");
     auto* grid = new QGridLayout(palAboutTab);
-    imgIcon = Named(new QLabel, "imgIcon");
-    labTitle = Named(new QLabel, "labTitle");
-    labVersionPrompt = Named(new QLabel, "labVersionPrompt");
-    labVersion = Named(new QLabel, "labVersion");
-    labCopyright = Named(new QLabel, "labCopyright");
-    labHomepagePrompt = Named(new QLabel, "labHomepagePrompt");
-    labHomepage = Named(new QLabel, "labHomepage");
-    labSupportCenterPrompt = Named(new QLabel, "labSupportCenterPrompt");
-    labSupportCenter = Named(new QLabel, "labSupportCenter");
-    labCopyrightNotice = Named(new QLabel, "labCopyrightNotice");
+    imgIcon = MakeNamed<QLabel>("imgIcon");
+    labTitle = MakeNamed<QLabel>("labTitle");
+    labVersionPrompt = MakeNamed<QLabel>("labVersionPrompt");
+    labVersion = MakeNamed<QLabel>("labVersion");
+    labCopyright = MakeNamed<QLabel>("labCopyright");
+    labHomepagePrompt = MakeNamed<QLabel>("labHomepagePrompt");
+    labHomepage = MakeNamed<QLabel>("labHomepage");
+    labSupportCenterPrompt = MakeNamed<QLabel>("labSupportCenterPrompt");
+    labSupportCenter = MakeNamed<QLabel>("labSupportCenter");
+    labCopyrightNotice = MakeNamed<QLabel>("labCopyrightNotice");
     labCopyrightNotice->setWordWrap(true);
     grid->addWidget(imgIcon, 0, 0, 2, 1);
     grid->addWidget(labTitle, 0, 1, 1, 2);
@@ -292,14 +280,14 @@ QWidget* TMendoMainForm::BuildAboutPage()
 
 QWidget* TMendoMainForm::BuildFooter()
 {
-    auto* footer = Named(new QWidget, "palFooter");
+    auto* footer = MakeNamed<QWidget>("palFooter");
     auto* row = new QHBoxLayout(footer);
-    palLeftFooter = Named(new QWidget, "palLeftFooter");
+    palLeftFooter = MakeNamed<QWidget>("palLeftFooter");
     auto* left = new QHBoxLayout(palLeftFooter);
     left->setContentsMargins(0, 0, 0, 0);
-    btnFeedback = Named(new QPushButton, "btnFeedback");
-    btnFacebook = Named(new QPushButton, "btnFacebook");
-    btnHelp = Named(new QPushButton, "btnHelp");
+    btnFeedback = MakeNamed<QPushButton>("btnFeedback");
+    btnFacebook = MakeNamed<QPushButton>("btnFacebook");
+    btnHelp = MakeNamed<QPushButton>("btnHelp");
     left->addWidget(btnFeedback);
     left->addWidget(btnFacebook);
     left->addWidget(btnHelp);

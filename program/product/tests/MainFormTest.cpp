@@ -19,8 +19,10 @@
 #include "MainFrm.h"
 #include "MendoUtils.h"
 #include "MsgFrm.h"
+#include "controls/FileDialog.h"
 #include "settings/RegistryStore.h"
 
+using mendo::FileDialog;
 using mendo::SkinMessageBox;
 using Answer = SkinMessageBox::Answer;
 
@@ -91,6 +93,37 @@ class MainFormTest : public QObject {
         QTest::mouseClick(Child<QPushButton>("btnRepair"), Qt::LeftButton);
     }
     QStringList Log() const { return m_form->LogLines(); }
+    // Brings the page that holds the button to the front, as a user does, and presses it.
+    void Press(const char* button)
+    {
+        static const std::pair<const char*, QList<const char*>> kTabsToPage[] = {
+            {"palRepairTab", {"btnRepairTab"}},
+            {"palOptionsSubTab", {"btnOptionsTab", "btnOptionsSubTab"}},
+            {"palAdvOptionsSubTab", {"btnOptionsTab", "btnAdvOptionsSubTab"}}};
+        auto* target = Child<QPushButton>(button);
+        for (const auto& [page, tabs] : kTabsToPage)
+            if (Child(page)->isAncestorOf(target))
+                for (const char* tab : tabs)
+                    QTest::mouseClick(Child<QPushButton>(tab), Qt::LeftButton);
+        QVERIFY(target->isVisible());
+        QTest::mouseClick(target, Qt::LeftButton);
+    }
+    // The program closed and started again: what it keeps lives in the settings.
+    void Restart()
+    {
+        m_form->FormDestroy();
+        m_form = std::make_unique<kestrune::TMainForm>();
+        m_form->FormCreate({});
+        m_form->show();
+        FileDialog::Asked().clear();
+    }
+    QMap<QString, QString> Boxes() const
+    {
+        QMap<QString, QString> texts;
+        for (const QLineEdit* box : m_form->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("^txt"))))
+            texts[box->objectName()] = box->text();
+        return texts;
+    }
     QStringList EngineLeftovers() const { return QDir(Path(QStringLiteral("tmp"))).entryList({QStringLiteral("KSTRN*")}, QDir::Files); }
 
 private slots:
@@ -108,6 +141,8 @@ private slots:
         QFile::remove(mendo::RegistryStore::DefaultFileName());  // each test starts as a new user
         SkinMessageBox::SetNextAnswers({});
         SkinMessageBox::ShownTexts().clear();
+        FileDialog::SetNextAnswers({});
+        FileDialog::Asked().clear();
         m_form = std::make_unique<kestrune::TMainForm>();
         m_form->FormCreate({});
         m_form->show();
@@ -337,6 +372,128 @@ private slots:
         QVERIFY(srcLeft > Child("labSelSrcFile")->x() + Child("labSelSrcFile")->sizeHint().width());
         QVERIFY(srcLeft > Child("labSelDstFile")->x() + Child("labSelDstFile")->sizeHint().width());
         QCOMPARE(Child("txtDstFile")->x(), srcLeft);
+    }
+
+    void browseButtonFillsItsBox_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("shown");
+        using Mode = FileDialog::Mode;
+        QTest::newRow("source") << "btnSrcMore"
+                                << "txtSrcFile" << int(Mode::OpenFile) << "/rec/take1.wav"
+                                << "/rec/take1.wav";
+        QTest::newRow("output") << "btnDstMore"
+                                << "txtDstFile" << int(Mode::SaveFile) << "/out/take1_fixed.wav"
+                                << "/out/take1_fixed.wav";
+        QTest::newRow("sample file") << "btnSampleMore"
+                                     << "txtSampleFile" << int(Mode::OpenFile) << "/rec/sample.wav"
+                                     << "/rec/sample.wav";
+        QTest::newRow("temporary folder") << "btnMoreDir"
+                                          << "txtTempDir" << int(Mode::Folder) << "/scratch"
+                                          << "/scratch/";
+        QTest::newRow("temporary folder with its delimiter") << "btnMoreDir"
+                                                             << "txtTempDir" << int(Mode::Folder) << "/scratch/"
+                                                             << "/scratch/";
+    }
+    void browseButtonFillsItsBox()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, box);
+        QFETCH(int, mode);
+        QFETCH(QString, chosen);
+        QFETCH(QString, shown);
+        FileDialog::SetNextAnswers({{{chosen}}});
+        Press(qPrintable(button));
+        QCOMPARE(FileDialog::Asked().size(), 1);
+        QCOMPARE(int(FileDialog::Asked().first().mode), mode);
+        QCOMPARE(Child<QLineEdit>(qPrintable(box))->text(), shown);
+    }
+
+    void cancelledBrowseChangesNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        for (const char* button : {"btnSrcMore", "btnDstMore", "btnSampleMore", "btnMoreDir"})
+            QTest::newRow(button) << button;
+    }
+    void cancelledBrowseChangesNothing()
+    {
+        QFETCH(QString, button);
+        Child<QLineEdit>("txtSrcFile")->setText(QStringLiteral("/rec/kept.wav"));
+        Child<QLineEdit>("txtDstFile")->setText(QStringLiteral("/out/kept.wav"));
+        Child<QLineEdit>("txtSampleFile")->setText(QStringLiteral("/rec/kept-sample.wav"));
+        Child<QLineEdit>("txtTempDir")->setText(QStringLiteral("/scratch/kept/"));
+        const auto before = Boxes();
+        FileDialog::SetNextAnswers({{}});
+        Press(qPrintable(button));
+        QCOMPARE(FileDialog::Asked().size(), 1);
+        QCOMPARE(Boxes(), before);
+    }
+
+    // A chosen source brings its output name, and the source dialog comes back where that source
+    // was, with the file type chosen, also after the program has started again.
+    void sourceDialogRemembersWhereTheSourceWasChosen()
+    {
+        FileDialog::SetNextAnswers({{{QStringLiteral("/rec/a/take1.wav")}, 2}});
+        Press("btnSrcMore");
+        QCOMPARE(Child<QLineEdit>("txtDstFile")->text(), QStringLiteral("/rec/a/take1_fixed.wav"));
+        const FileDialog::Request first = FileDialog::Asked().first();
+        QCOMPARE(first.filter, QStringLiteral("WAV files (*.wav)|*.wav|All files (*.*)|*.*"));
+        QCOMPARE(first.filterIndex, 1);
+        QCOMPARE(first.title, QString());
+
+        Restart();
+        FileDialog::SetNextAnswers({{}});
+        Press("btnSrcMore");
+        QCOMPARE(FileDialog::Asked().first().folder, QStringLiteral("/rec/a/"));
+        QCOMPARE(FileDialog::Asked().first().filterIndex, 2);
+    }
+
+    // The sample button opens the open dialog where the source button left it; the settings keep
+    // only what the source button chose.
+    void sampleDialogOpensWhereTheSourceDialogWasLeft()
+    {
+        FileDialog::SetNextAnswers({{{QStringLiteral("/rec/a/take1.wav")}, 2}, {{QStringLiteral("/rec/b/sample.wav")}, 1}, {}});
+        Press("btnSrcMore");
+        Press("btnSampleMore");
+        QCOMPARE(Child<QLineEdit>("txtSampleFile")->text(), QStringLiteral("/rec/b/sample.wav"));
+        QCOMPARE(Child<QLineEdit>("txtSrcFile")->text(), QStringLiteral("/rec/a/take1.wav"));
+        QCOMPARE(FileDialog::Asked()[1].folder, QStringLiteral("/rec/a"));
+        QCOMPARE(FileDialog::Asked()[1].filterIndex, 2);
+        Press("btnSrcMore");
+        QCOMPARE(FileDialog::Asked()[2].folder, QStringLiteral("/rec/a/"));
+        QCOMPARE(FileDialog::Asked()[2].filterIndex, 2);
+    }
+
+    // The output dialog opens with no name, where it was left, on the file type last chosen in it;
+    // the type outlives the program.
+    void outputDialogRemembersTheChosenType()
+    {
+        FileDialog::SetNextAnswers({{{QStringLiteral("/out/x.wav")}, 2}, {}});
+        Press("btnDstMore");
+        Press("btnDstMore");
+        QCOMPARE(FileDialog::Asked()[0].filter, QStringLiteral("WAV files (*.wav)|*.wav|All files (*.*)|*.*"));
+        QCOMPARE(FileDialog::Asked()[0].filterIndex, 1);
+        QCOMPARE(FileDialog::Asked()[1].folder, QStringLiteral("/out"));
+        QCOMPARE(FileDialog::Asked()[1].filterIndex, 2);
+        QCOMPARE(Child<QLineEdit>("txtDstFile")->text(), QStringLiteral("/out/x.wav"));
+
+        Restart();
+        FileDialog::SetNextAnswers({{}});
+        Press("btnDstMore");
+        QCOMPARE(FileDialog::Asked().first().filterIndex, 2);
+    }
+
+    void temporaryFolderDialogOpensOnTheBoxWithItsTitle()
+    {
+        Child<QLineEdit>("txtTempDir")->setText(QStringLiteral("/scratch/old/"));
+        FileDialog::SetNextAnswers({{{QStringLiteral("/scratch/new")}}});
+        Press("btnMoreDir");
+        QCOMPARE(FileDialog::Asked().first().title, QStringLiteral("Select directory for temporary files:"));
+        QCOMPARE(FileDialog::Asked().first().folder, QStringLiteral("/scratch/old/"));
+        QCOMPARE(Child<QLineEdit>("txtTempDir")->text(), QStringLiteral("/scratch/new/"));
     }
 
     void sampleRateReachesItsLargestValueAndOptionsReachTheEngine()
