@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Times the same 512 MiB repair through the desktop window (unattended, offscreen) and through
-# kestrune-cli, and prints the ratio; the window's repaints during the repair show it did not freeze.
+# Times the same repairs through the desktop window (unattended, offscreen) and through kestrune-cli:
+# 512 MiB of audio, and 4 GiB (sparse) where the log would once have grown by a row per 4 KiB.
+# Prints the ratios and the window's peak memory beside that of a tiny repair; the window's
+# repaints during the repair show it did not freeze.
 #   RUNS=N (default 5); BENCH_DIR (default /tmp/kestrune-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,8 +17,22 @@ if [ ! -s "$source" ]; then
   printf '\0\0\0\0' | dd of="$source" bs=1 seek=40 conv=notrunc status=none
 fi
 
+# 4 GiB of silence as holes behind the same header, data size 0.
+sparse="$dir/damaged-4g-sparse.wav"
+if [ ! -s "$sparse" ]; then
+  head -c 44 "$source" > "$sparse"
+  truncate -s $((4 << 30)) "$sparse"
+fi
+tiny="$dir/damaged-tiny.wav"
+[ -s "$tiny" ] || head -c 4140 "$source" > "$tiny"
+
 export QT_QPA_PLATFORM=offscreen
-echo "Median of $runs runs each, $source; ratio = median of window / kestrune-cli, run by run."
-compare "window vs kestrune-cli" "<= 3" -- "$bin/window_repair" "$source" "$out" -- "$bin/kestrune-cli" repair "$source" -o "$out" -q
+echo "Median of $runs runs each; ratio = median of window / kestrune-cli, run by run."
+for input in "$source" "$sparse"; do
+  compare "window vs kestrune-cli, ${input##*/}" "<= 1.5" -- "$bin/window_repair" "$input" "$out" -- \
+    "$bin/kestrune-cli" repair "$input" -o "$out" -q
+done
+read -r _ tinyPeak < <(measure "$bin/window_repair" "$tiny" "$out")
+echo "window peak memory on a 4 KiB repair: $((tinyPeak / 1024)) MiB (goal: the 4 GiB repair within 10 MiB of it)"
 "$bin/window_repair" "$source" "$out" 2>/dev/null
 rm -f "$out"
