@@ -151,12 +151,23 @@ int TMainForm::DoRepair(const QString& srcFile, const QString& dstFile)
 
 bool TMainForm::PlaceRepairedFile(const QString& srcFile, const QString& dstFile)
 {
-    // The result dialog still plays the engine's output, so the placement keeps it.
+    // After a stop the partial audio never replaces a file that is there; the result dialog still
+    // plays the engine's output, so the placement keeps it.
+    const bool stopped = IsStopping();
     const auto failure = kestrune::PlaceOutput({QFile::encodeName(FTempFile).toStdString(), QFile::encodeName(dstFile).toStdString(),
-                                                QFile::encodeName(srcFile).toStdString(), true, true});
-    if (!failure)
+                                                QFile::encodeName(srcFile).toStdString(), !stopped, true});
+    if (!failure) {
+        if (stopped)
+            AppendLog(FormatText(mendo::SRepairPartial, {dstFile}));
         return true;
+    }
+    if (stopped && failure->kind == kestrune::PlaceFailure::Kind::OutputExists) {
+        AppendLog(FormatText(mendo::SRepairKeptExisting, {dstFile}));
+        return false;
+    }
+    // The repaired audio stays where the engine wrote it, and the user is told where that is.
     AppendLog(dstFile + QStringLiteral(": ") + QString::fromLocal8Bit(failure->reason.c_str()));
+    FPlaceFailure = FormatText(mendo::SSaveFixedFileError, {dstFile, FTempFile});
     return false;
 }
 
@@ -164,12 +175,24 @@ void TMainForm::BeginRepair(const QString& srcFile, const QString& dstFile)
 {
     TMendoMainForm::BeginRepair(srcFile, dstFile);
     FTempFile.clear();
+    FPlaceFailure.clear();
 }
 
 void TMainForm::EndRepair()
 {
+    // However the run ended, the engine's output goes, unless it is the only repaired copy.
+    if (FPlaceFailure.isEmpty() && !FTempFile.isEmpty())
+        QFile::remove(FTempFile);
     FTempFile.clear();
     TMendoMainForm::EndRepair();
+}
+
+void TMainForm::GetResultMessage(const QString& srcFile, const QString& dstFile, bool& asMessageBox, QString& text, bool stopped,
+                                 bool succeeded)
+{
+    TMendoMainForm::GetResultMessage(srcFile, dstFile, asMessageBox, text, stopped, succeeded);
+    if (!FPlaceFailure.isEmpty())
+        text = FPlaceFailure;
 }
 
 void TMainForm::GetSuccessMessage(const QString& srcFile, const QString& /*dstFile*/, QString& text)
@@ -184,15 +207,6 @@ std::unique_ptr<QDialog> TMainForm::CreateResultForm(const QString& text)
 
 void TMainForm::ShowResultForm(const QString& text)
 {
-    // The engine's output is deleted after the dialog, also when the player could not open it.
-    struct RemoveTempFile {
-        TMainForm* form;
-        ~RemoveTempFile()
-        {
-            QFile::remove(form->FTempFile);
-            form->FTempFile.clear();
-        }
-    } remove{this};
     int result = 0;
     {
         const std::unique_ptr<QDialog> dialog = CreateResultForm(text);
@@ -222,13 +236,7 @@ void TMainForm::ApplyUIStrings()
 void TMainForm::LoadOptions()
 {
     FSetting = std::make_unique<TSetting>();
-    // A damaged value stops the load there; the window still takes what was read, then reports it.
-    std::exception_ptr failure;
-    try {
-        FSetting->LoadSetting();
-    } catch (const mendo::RegistryError&) {
-        failure = std::current_exception();
-    }
+    FSetting->LoadSetting();
     TMendoMainForm::LoadOptions();
     const TSetting& s = ProductSetting(FSetting);
     chkOpenFixed->setChecked(s.OpenFixed);
@@ -236,8 +244,9 @@ void TMainForm::LoadOptions()
     txtNumChannels->setValue(s.NumChannels);
     txtSampleRate->setValue(static_cast<quint32>(s.SampleRate));
     txtBitsPerSample->setValue(s.BitsPerSample);
-    if (failure)
-        std::rethrow_exception(failure);
+    // A damaged value took its default; the window says which, once everything is in place.
+    if (!s.InvalidValues.isEmpty())
+        throw mendo::RegistryError(s.InvalidValues.join('\n').toStdString());
 }
 
 void TMainForm::SaveOptions()
@@ -269,6 +278,9 @@ void TMainForm::GetRepairOptionsStruct(TOptionsStruct& options)
     options.wLangID = static_cast<std::uint16_t>(AppLang->CurLangInfo().LangID);
     FSampleFile = txtSampleFile->text();
     options.lpszSampleFile = reinterpret_cast<const char16_t*>(FSampleFile.utf16());
+    // The engine writes its output into the folder the user chose, the system's when none is set.
+    FTempDir = txtTempDir->text().trimmed();
+    options.lpszTempDirStr = FTempDir.isEmpty() ? nullptr : reinterpret_cast<const char16_t*>(FTempDir.utf16());
     options.wNumChannels = static_cast<std::uint16_t>(txtNumChannels->value());
     options.dwSampleRate = static_cast<std::uint32_t>(std::trunc(txtSampleRate->value()));
     options.wBitsPerSample = static_cast<std::uint16_t>(txtBitsPerSample->value());

@@ -27,6 +27,8 @@ protected:
     void BeginRepair(const QString& srcFile, const QString& dstFile) override;
     void EndRepair() override;
     void GetSuccessMessage(const QString& srcFile, const QString& dstFile, QString& text) override;
+    void GetResultMessage(const QString& srcFile, const QString& dstFile, bool& asMessageBox, QString& text, bool stopped,
+                          bool succeeded) override;
     std::unique_ptr<QDialog> CreateResultForm(const QString& text) override;
     void ShowResultForm(const QString& text) override;
     bool CanOpenFixedFile() override { return false; }
@@ -52,12 +54,14 @@ protected:
 private:
     void BuildProductOptions();
     void btnSampleMoreClick();
-    // Puts the engine's output at the output path, whole or not at all, never over the source;
-    // false (and a log line) when that fails.
+    // Puts the engine's output at the output path, whole or not at all, never over the source and,
+    // after a stop, never over an existing file; false (and a log line) when it is not placed.
     bool PlaceRepairedFile(const QString& srcFile, const QString& dstFile);
 
     QString FTempFile;
-    QString FSampleFile;  // keeps the characters alive that the options record points to
+    QString FPlaceFailure;  // the message when the repaired copy could not be saved; its file is then kept
+    QString FSampleFile;    // keeps the characters alive that the options record points to
+    QString FTempDir;       // likewise
 };
 
 }  // namespace kestrune

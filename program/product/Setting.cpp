@@ -19,7 +19,7 @@ void TSetting::LoadSetting()
 {
     TMendoSetting::LoadSetting();
     mendo::RegistryStore store;
-    const mendo::RegistryKey key(store, FProductKey);
+    const mendo::RegistryKey key(store, FProductKey, &InvalidValues);
     OpenFixed = key.ReadBool(QStringLiteral("OpenFixed"), true);
     SampleFile = key.ReadString(QStringLiteral("SampleFile"), QString());
     NumChannels = key.ReadInteger(QStringLiteral("NumChannels"), 2);

@@ -1,9 +1,10 @@
 // kestrune: the desktop program. Creates the main window, runs until it is closed, saves the settings.
-#include <QApplication>
 #include <cstdio>
 
 #include "AppSetup.h"
 #include "MainFrm.h"
+#include "main/MendoApplication.h"
+#include "main/TerminationSignal.h"
 
 namespace {
 
@@ -35,12 +36,15 @@ int main(int argc, char** argv)
     }
     kestrune::ChooseMediaBackend();
 
-    QApplication app(argc, argv);
+    mendo::TMendoApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("kestrune"));
     app.setApplicationVersion(QStringLiteral(KESTRUNE_VERSION));
     kestrune::ApplySkin(app);
 
     kestrune::TMainForm mainForm;
+    // Ended by the system (a log-out, kill), the program still stops its repair and cleans up.
+    mendo::TerminationSignal termination;
+    QObject::connect(&termination, &mendo::TerminationSignal::Received, &mainForm, &kestrune::TMainForm::Terminate);
     mainForm.FormCreate(app.arguments().mid(1));
     mainForm.show();
     app.exec();

@@ -56,6 +56,7 @@ SkinMessageBox::Answer SkinMessageBox::MessageDlg(const QString& text, Kind kind
     const SkinTexts& texts = m_texts ? *m_texts : defaults;
 
     QMessageBox box(icons[k], texts.Value(titleNames[k], titles[k]), text, QMessageBox::NoButton, m_owner);
+    box.setTextFormat(Qt::PlainText);  // the texts carry file names, which may look like markup
     if (m_skin && !m_skin->storedSkin.isEmpty())
         box.setStyleSheet(m_skin->storedSkin);
     QList<QPair<QAbstractButton*, Answer>> added;

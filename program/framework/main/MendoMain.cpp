@@ -65,6 +65,8 @@ void TMendoMainForm::FormCreate(const QStringList& arguments)
     FActiveSubTabIndex = 1;
     resize(955, 545);
     AfterFormCreate();
+    // An option the product cannot act on is shown, but cannot be ticked.
+    chkOpenFixed->setEnabled(CanOpenFixedFile());
     ApplyUIStrings();
     txtSrcFile->DragAccept(true);
     HandleCommandLine(arguments);

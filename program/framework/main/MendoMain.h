@@ -46,6 +46,9 @@ public:
     // product's hooks are in force; arguments are the command-line parameters after the program.
     void FormCreate(const QStringList& arguments);
     void FormDestroy();
+    // The system asks the program to end: a running repair stops without a question, its
+    // temporary file goes, open dialogs close, and then the window closes.
+    void Terminate();
 
     TReportChannel& GetHFormWnd() { return FHFormWnd; }
     virtual void GetRepairOptionsStruct(TOptionsStruct& options);
@@ -222,6 +225,7 @@ protected:
     // ---- state ----
     bool FInRepair = false;
     bool FIsStopping = false;
+    bool FCloseWhenIdle = false;  // the program is to end once the run is over
     bool FInBatchRepair = false;
     bool FIsBatchStopping = false;
     bool FCheckSrcFileExists = false;

@@ -11,10 +11,12 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QThread>
+#include <stdexcept>
 
 #include "MendoUtils.h"
 #include "controls/DragEdit.h"
 #include "controls/LogView.h"
+#include "main/FileChecks.h"
 #include "main/MendoMain.h"
 #include "text/MendoStrings.h"
 
@@ -112,12 +114,17 @@ void TMendoMainForm::btnRepairClick()
         bsSkinMessage.Inform(SEmptySrcFileError);
         return;
     }
-    if (FCheckSrcFileExists && !QFileInfo::exists(srcText)) {
+    if (FCheckSrcFileExists && !IsRepairableSource(srcText)) {
         bsSkinMessage.Inform(FormatText(SSrcFileNotExistError, {FileNamePart(srcText)}));
         return;
     }
     if (dstText.trimmed().isEmpty()) {
         bsSkinMessage.Inform(SEmptyDstFileError);
+        return;
+    }
+    // The repair must never take the place of what it repairs, whatever the spelling of the names.
+    if (DstIsFile() && IsSameFile(FullPath(srcText), FullPath(dstText))) {
+        bsSkinMessage.Error(FormatText(SDstIsSrcError, {FileNamePart(dstText)}));
         return;
     }
 
@@ -135,8 +142,24 @@ void TMendoMainForm::btnRepairClick()
         failure = QString::fromUtf8(error.what());
     }
     Restore();
-    if (!failure.isEmpty())
+    if (FCloseWhenIdle)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    else if (!failure.isEmpty())
         bsSkinMessage.Error(failure);
+}
+
+void TMendoMainForm::Terminate()
+{
+    FCloseWhenIdle = true;
+    if (!FInRepair && !FInBatchRepair) {
+        close();
+        return;
+    }
+    FIsStopping = FInRepair;
+    FIsBatchStopping = FInBatchRepair;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
 }
 
 void TMendoMainForm::RunSingleRepair(const QString& srcText, const QString& dstText)
@@ -144,12 +167,12 @@ void TMendoMainForm::RunSingleRepair(const QString& srcText, const QString& dstT
     if (!ConfirmOutput(dstText))
         return AbortLine(srcText);
     if (!HasEnoughSpaceForDst(srcText, dstText) &&
-        !bsSkinMessage.Confirm(FormatText(SFreeSpacesNotEnoughForDstWarning, {QFileInfo(FullPath(dstText)).absolutePath(), dstText})))
+        !bsSkinMessage.Confirm(FormatText(SFreeSpacesNotEnoughForDstWarning, {DriveOf(FullPath(dstText)), dstText})))
         return AbortLine(srcText);
     if (!IsValidTempDir(txtTempDir->text()) && !EnsureTempDir(txtTempDir->text()))
         return AbortLine(srcText);
     if (!HasEnoughSpaceForTemp(srcText, txtTempDir->text()) &&
-        !bsSkinMessage.Confirm(FormatText(SFreeSpacesNotEnoughForTempFileWarning, {FullPath(txtTempDir->text())})))
+        !bsSkinMessage.Confirm(FormatText(SFreeSpacesNotEnoughForTempFileWarning, {DriveOf(FullPath(txtTempDir->text()))})))
         return AbortLine(srcText);
 
     const bool succeeded = DoRepair(FullPath(srcText), FullPath(dstText)) != 0;
@@ -160,6 +183,8 @@ void TMendoMainForm::RunSingleRepair(const QString& srcText, const QString& dstT
     GetResultMessage(srcText, dstText, asMessageBox, text, stopped, succeeded);
     if (!text.trimmed().isEmpty()) {
         AppendLog(HTMLToPlainText(text));
+        if (FCloseWhenIdle)
+            return;  // the program is ending: nobody is there to answer a box
         if (asMessageBox)
             bsSkinMessage.Inform(text);
         else
@@ -189,6 +214,11 @@ bool TMendoMainForm::ConfirmOutput(const QString& dstText)
             bsSkinMessage.Error(FormatText(SCreateDirError, {folder}));
             return false;
         }
+    }
+    // Found out now, not after a long repair whose result could not be saved.
+    if (!CanCreateFileIn(folder)) {
+        bsSkinMessage.Error(FormatText(SWriteDirError, {folder}));
+        return false;
     }
     return !DstFileExists(dstText) || bsSkinMessage.Confirm(FormatText(SFileExistWarning, {FileNamePart(dstText)}));
 }
@@ -309,25 +339,46 @@ void TMendoMainForm::WaitForJob(QThread& job)
         &job, &QThread::finished, this, [this] { FHFormWnd.Wake(); }, Qt::DirectConnection);
     const auto dispatch = [this](std::uint32_t code, void* param) { DispatchRepairMessage(code, param); };
     job.start(QThread::TimeCriticalPriority);
-    // Reports are handled as they come; the window's own events (input, timers, painting) every
-    // few milliseconds in between, so it stays responsive while a report per 4096 bytes arrives.
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    for (;;) {
-        const bool handled = FHFormWnd.HandlePending(dispatch);
-        if (sinceEvents.elapsed() >= kEventsEveryMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            sinceEvents.restart();
-            if (IsStopping())
-                job.requestInterruption();
-        }
-        if (handled)
-            continue;
-        if (job.isFinished())
-            break;
-        FHFormWnd.WaitForReport(std::chrono::milliseconds(std::max<qint64>(1, kEventsEveryMs - sinceEvents.elapsed())));
+    if (!job.isRunning() && !job.isFinished()) {
+        disconnect(wake);
+        throw std::runtime_error("The repair could not be started: the system refused a new thread.");
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    try {
+        // Reports are handled as they come; the window's own events (input, timers, painting) every
+        // few milliseconds in between, so it stays responsive while a report per 4096 bytes arrives.
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
+        for (;;) {
+            const bool handled = FHFormWnd.HandlePending(dispatch);
+            if (sinceEvents.elapsed() >= kEventsEveryMs) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                sinceEvents.restart();
+                if (IsStopping())
+                    job.requestInterruption();
+            }
+            if (handled)
+                continue;
+            if (job.isFinished())
+                break;
+            FHFormWnd.WaitForReport(std::chrono::milliseconds(std::max<qint64>(1, kEventsEveryMs - sinceEvents.elapsed())));
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } catch (...) {
+        // The job must be over before the error goes on and its owner is destroyed: stop it, and let
+        // its last reports through (its output's path among them), a second error in them swallowed.
+        job.requestInterruption();
+        const auto dispatchQuietly = [&](std::uint32_t code, void* param) {
+            try {
+                dispatch(code, param);
+            } catch (...) {
+            }
+        };
+        while (!job.wait(1))
+            FHFormWnd.HandlePending(dispatchQuietly);
+        FHFormWnd.HandlePending(dispatchQuietly);
+        disconnect(wake);
+        throw;
+    }
     job.requestInterruption();
     job.wait();
     disconnect(wake);

@@ -43,8 +43,8 @@ void TReportChannel::Send(std::uint32_t code, void* param)
     m_posted.notify_one();
     const auto handled = [this] { return m_state.load(std::memory_order_acquire) == kHandled; };
     if (!SpinFor(handled))
-        while (!handled())
-            m_state.wait(kPosted, std::memory_order_acquire);
+        for (int state; (state = m_state.load(std::memory_order_acquire)) != kHandled;)
+            m_state.wait(state, std::memory_order_acquire);  // posted, then in handling: sleep through both
     m_state.store(kIdle, std::memory_order_relaxed);
 }
 

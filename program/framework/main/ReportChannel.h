@@ -18,14 +18,23 @@ public:
     // Job thread: delivers one report and waits until it has been handled.
     void Send(std::uint32_t code, void* param);
 
-    // Window thread: handles the report that waits, if any; true when one was handled.
+    // Window thread: handles the report that waits, if any; true when one was handled. The report
+    // is taken before it is handled, so a wait nested in the handler never handles it twice, and it
+    // counts as handled even when the handler throws, so the job thread never waits for ever.
     template <typename Handler> bool HandlePending(Handler&& handle)
     {
-        if (m_state.load(std::memory_order_acquire) != kPosted)
+        int posted = kPosted;
+        if (!m_state.compare_exchange_strong(posted, kHandling, std::memory_order_acquire))
             return false;
+        const struct Release {
+            TReportChannel& channel;
+            ~Release()
+            {
+                channel.m_state.store(kHandled, std::memory_order_release);
+                channel.m_state.notify_one();
+            }
+        } release{*this};
         handle(m_code, m_param);
-        m_state.store(kHandled, std::memory_order_release);
-        m_state.notify_one();
         return true;
     }
 
@@ -37,7 +46,8 @@ public:
 private:
     static constexpr int kIdle = 0;
     static constexpr int kPosted = 1;
-    static constexpr int kHandled = 2;
+    static constexpr int kHandling = 2;
+    static constexpr int kHandled = 3;
 
     std::atomic<int> m_state{kIdle};
     std::uint32_t m_code = 0;

@@ -31,8 +31,9 @@ QString TMendoSetting::DefaultTempDir()
 
 void TMendoSetting::LoadSetting()
 {
+    InvalidValues.clear();
     RegistryStore store;
-    const RegistryKey key(store, FRegAppName);
+    const RegistryKey key(store, FRegAppName, &InvalidValues);
     OpenDirectory = key.ReadString(QStringLiteral("OpenDirectory"), GetDefaultOpenDirectory());
     OpenFilterIndex = key.ReadInteger(QStringLiteral("OpenFilterIndex"), 1);
     SaveFilterIndex = key.ReadInteger(QStringLiteral("SaveFilterIndex"), 1);

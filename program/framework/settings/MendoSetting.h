@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace mendo {
 
@@ -14,10 +15,13 @@ public:
     virtual ~TMendoSetting() = default;
 
     virtual QString GetDefaultOpenDirectory() const;
-    // Both raise RegistryError for a wrongly typed value or a file that cannot be written; a load
-    // stopped by an error leaves the fields after the bad value as they were.
+    // Raises RegistryError when the file cannot be written.
     virtual void SaveSetting();
+    // A wrongly typed value takes its default and its error goes to InvalidValues; every other value
+    // is read all the same, so one damaged value never empties the rest.
     virtual void LoadSetting();
+
+    QStringList InvalidValues;  // the errors of the last load, "Invalid data type for 'Name'"
 
     QString OpenDirectory;
     int OpenFilterIndex = 0;

@@ -2,17 +2,9 @@
 #include "settings/RegistryKey.h"
 
 namespace mendo {
-namespace {
 
-[[noreturn]] void InvalidType(const QString& name)
-{
-    throw RegistryError(QStringLiteral("Invalid data type for '%1'").arg(name).toStdString());
-}
-
-}  // namespace
-
-RegistryKey::RegistryKey(RegistryStore& store, const QString& applicationKey)
-    : m_store(store), m_misc(QStringLiteral("Software\\%1\\Misc").arg(applicationKey))
+RegistryKey::RegistryKey(RegistryStore& store, const QString& applicationKey, QStringList* invalidValues)
+    : m_store(store), m_misc(QStringLiteral("Software\\%1\\Misc").arg(applicationKey)), m_invalidValues(invalidValues)
 {
     if (m_store.CreateKey(QStringLiteral("Software\\") + applicationKey))
         m_store.Save();
@@ -23,8 +15,10 @@ QString RegistryKey::ReadString(const QString& name, const QString& defaultValue
     const auto value = m_store.Value(m_misc, name);
     if (!value)
         return defaultValue;
-    if (value->type != RegType::String && value->type != RegType::ExpandString)
-        InvalidType(name);
+    if (value->type != RegType::String && value->type != RegType::ExpandString) {
+        Invalid(name);
+        return defaultValue;
+    }
     return value->text;
 }
 
@@ -35,8 +29,10 @@ int RegistryKey::ReadInteger(const QString& name, int defaultValue) const
         return defaultValue;
     if (value->type == RegType::DWord)
         return static_cast<int>(value->dword);
-    if (value->type != RegType::String)
-        InvalidType(name);
+    if (value->type != RegType::String) {
+        Invalid(name);
+        return defaultValue;
+    }
     bool ok = false;
     const int number = value->text.trimmed().toInt(&ok, 10);
     return ok ? number : defaultValue;
@@ -45,6 +41,14 @@ int RegistryKey::ReadInteger(const QString& name, int defaultValue) const
 bool RegistryKey::ReadBool(const QString& name, bool defaultValue) const
 {
     return ReadInteger(name, defaultValue ? 1 : 0) != 0;
+}
+
+void RegistryKey::Invalid(const QString& name) const
+{
+    const QString message = QStringLiteral("Invalid data type for '%1'").arg(name);
+    if (!m_invalidValues)
+        throw RegistryError(message.toStdString());
+    *m_invalidValues << message;
 }
 
 void RegistryKey::WriteString(const QString& name, const QString& value)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "settings/RegistryStore.h"
 
@@ -10,13 +11,14 @@ namespace mendo {
 // HKEY_CURRENT_USER\Software\<application key>; the values live in its "Misc" sub-key.
 class RegistryKey {
 public:
-    // Opens the key, creating it (empty) when missing; a load never creates "Misc".
-    RegistryKey(RegistryStore& store, const QString& applicationKey);
+    // Opens the key, creating it (empty) when missing; a load never creates "Misc". With `invalidValues`,
+    // a wrongly typed value reads as the default and its error message is added there instead of raised.
+    RegistryKey(RegistryStore& store, const QString& applicationKey, QStringList* invalidValues = nullptr);
 
     // Strings: a missing value reads as the default, an empty one as empty; a value of another
-    // type than REG_SZ or REG_EXPAND_SZ raises RegistryError.
+    // type than REG_SZ or REG_EXPAND_SZ is invalid (RegistryError).
     QString ReadString(const QString& name, const QString& defaultValue) const;
-    // Integers: REG_DWORD, or decimal text in REG_SZ (other text: the default); other types raise.
+    // Integers: REG_DWORD, or decimal text in REG_SZ (other text: the default); other types are invalid.
     int ReadInteger(const QString& name, int defaultValue) const;
     // Booleans: through the integer rule, true for any non-zero number.
     bool ReadBool(const QString& name, bool defaultValue) const;
@@ -28,8 +30,12 @@ public:
     void WriteBool(const QString& name, bool value);
 
 private:
+    // Raises the invalid type, or notes it and lets the caller take the default.
+    void Invalid(const QString& name) const;
+
     RegistryStore& m_store;
     QString m_misc;
+    QStringList* m_invalidValues;
 };
 
 }  // namespace mendo

@@ -16,10 +16,15 @@
 #include <QtTest>
 #include <functional>
 
+#include <csignal>
+#include <stdexcept>
+#include <unistd.h>
+
 #include "MainFrm.h"
 #include "MendoUtils.h"
 #include "MsgFrm.h"
 #include "controls/FileDialog.h"
+#include "main/TerminationSignal.h"
 #include "settings/RegistryStore.h"
 
 using mendo::FileDialog;
@@ -64,6 +69,45 @@ template <typename T> void OnNextDialog(std::function<void(T*)> act)
     timer->start(20);
 }
 
+// The product's window with two faults to order: a report handler that throws, and the job wait itself.
+class FaultyForm : public kestrune::TMainForm {
+public:
+    bool throwOnLogLine = false;
+    using TMendoMainForm::WaitForJob;
+
+protected:
+    void ProcessRepairMessage(std::uint32_t code, void* param, bool& handled) override
+    {
+        if (throwOnLogLine && code == KSTRN_REPORT_LOG_LINE)
+            throw std::runtime_error("the log is full");
+        kestrune::TMainForm::ProcessRepairMessage(code, param, handled);
+    }
+};
+
+// A 16-bit stereo source with a good header and `gigabytes` of sparse audio behind it: a long copy, cheap on disk.
+void WriteLongSource(const QString& path, qint64 gigabytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(DamagedWav(0.1));
+    file.resize(gigabytes << 30);
+}
+
+// Makes a folder refuse new files, for root too where the filesystem allows it; false when it cannot.
+bool MakeUnwritable(const QString& folder)
+{
+    if (::geteuid() != 0)
+        return QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
+}
+
+void MakeWritable(const QString& folder)
+{
+    if (::geteuid() == 0)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 }  // namespace
 
 class MainFormTest : public QObject {
@@ -93,6 +137,11 @@ class MainFormTest : public QObject {
         QTest::mouseClick(Child<QPushButton>("btnRepair"), Qt::LeftButton);
     }
     QStringList Log() const { return m_form->LogLines(); }
+    static QByteArray ReadAll(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     // Brings the page that holds the button to the front, as a user does, and presses it.
     void Press(const char* button)
     {
@@ -207,6 +256,17 @@ private slots:
         QTest::newRow("no output") << "SOURCE"
                                    << "  "
                                    << "Please input the fixed file name!";
+        QTest::newRow("source is a folder") << "FOLDER"
+                                            << "x.wav"
+                                            << "'afolder' does not exist! Please select an existing file!";
+        // The repair must never take the place of its own source, however the name is spelled.
+        const char* const dstIsSrc = "The fixed file '%1' is the file to be repaired! Please input another name for the fixed file.";
+        QTest::newRow("output is the source") << "SOURCE"
+                                              << "SOURCE" << QString::fromLatin1(dstIsSrc).arg("s.wav");
+        QTest::newRow("output is the source spelled otherwise") << "SOURCE"
+                                                                << "DIR/./afolder/../s.wav" << QString::fromLatin1(dstIsSrc).arg("s.wav");
+        QTest::newRow("output is a link to the source") << "SOURCE"
+                                                        << "LINK" << QString::fromLatin1(dstIsSrc).arg("link.wav");
     }
     void inputChecks()
     {
@@ -219,9 +279,22 @@ private slots:
         const QStringList earlier = Log();
         SkinMessageBox::ShownTexts().clear();
         SkinMessageBox::SetNextAnswers({Answer::Ok});
-        Repair(src == QLatin1String("SOURCE") ? source : src, dst);
+        QDir().mkpath(Path(QStringLiteral("afolder")));
+        QFile::link(source, Path(QStringLiteral("link.wav")));
+        const auto resolve = [&](QString name) {
+            if (name == QLatin1String("SOURCE"))
+                return source;
+            if (name == QLatin1String("FOLDER"))
+                return Path(QStringLiteral("afolder"));
+            if (name == QLatin1String("LINK"))
+                return Path(QStringLiteral("link.wav"));
+            return name.replace(QLatin1String("DIR"), m_dir.path());
+        };
+        const QByteArray sourceBefore = ReadAll(source);
+        Repair(resolve(src), resolve(dst));
         QCOMPARE(SkinMessageBox::ShownTexts(), QStringList{message});
         QCOMPARE(Log(), earlier);  // the log is cleared only when a run starts
+        QCOMPARE(ReadAll(source), sourceBefore);
     }
 
     void warningTwoAnsweredNoAbortsWithItsLine()
@@ -257,7 +330,8 @@ private slots:
                  QStringList{QStringLiteral("Warning 1: A file named 'b.wav' already exists. Overwrite it?")});
     }
 
-    // When the repaired file cannot be put at the output path, the run fails and nothing is left half done.
+    // When the repaired file cannot be put at the output path, the run fails, nothing is left half done,
+    // and the message says where the repaired copy was kept.
     void outputThatCannotBeWrittenFailsTheRun()
     {
         const QString src = WriteSource(QStringLiteral("d.wav"), 0.2);
@@ -265,12 +339,18 @@ private slots:
         QDir().mkpath(dst + QStringLiteral("/inside"));  // a folder stands where the output should go
         SkinMessageBox::SetNextAnswers({Answer::Yes, Answer::Ok});
         Repair(src, dst);
-        QCOMPARE(SkinMessageBox::ShownTexts(),
-                 (QStringList{QStringLiteral("Warning 1: A file named 'taken.wav' already exists. Overwrite it?"),
-                              QStringLiteral("Fail to repair file '%1'!").arg(src)}));
-        QCOMPARE(Log().last(), QStringLiteral("Fail to repair file '%1'!").arg(src));
+        QCOMPARE(SkinMessageBox::ShownTexts().size(), 2);
+        QCOMPARE(SkinMessageBox::ShownTexts().first(), QStringLiteral("Warning 1: A file named 'taken.wav' already exists. Overwrite it?"));
+        const QStringList leftovers = EngineLeftovers();
+        QCOMPARE(leftovers.size(), 1);
+        const QString kept = QDir(Path(QStringLiteral("tmp"))).filePath(leftovers.first());
+        const QString says = QStringLiteral("Cannot save the fixed file '%1'! The repaired copy has been kept as '%2'.").arg(dst, kept);
+        QCOMPARE(SkinMessageBox::ShownTexts().last(), says);
+        QCOMPARE(Log().last(), says);
+        QCOMPARE(QFileInfo(kept).size(), 44 + 0.2 * 176400);
         QVERIFY(QFileInfo(dst + QStringLiteral("/inside")).isDir());
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".taken*")}, QDir::Hidden | QDir::Files), QStringList());
+        QFile::remove(kept);
     }
 
     void confirmedStopEndsWithTheUserAbortLine()
@@ -496,6 +576,155 @@ private slots:
         QCOMPARE(Child<QLineEdit>("txtTempDir")->text(), QStringLiteral("/scratch/new/"));
     }
 
+    // Known before anything runs, not after a long repair whose result could not be saved.
+    void outputFolderThatCannotBeWrittenIsRefused()
+    {
+        const QString src = WriteSource(QStringLiteral("ro.wav"), 0.2);
+        const QString folder = Path(QStringLiteral("locked"));
+        QDir().mkpath(folder);
+        if (!MakeUnwritable(folder))
+            QSKIP("this filesystem cannot make a folder refuse root");
+        SkinMessageBox::SetNextAnswers({Answer::Ok});
+        Repair(src, folder + QStringLiteral("/ro_fixed.wav"));
+        MakeWritable(folder);
+        QCOMPARE(
+            SkinMessageBox::ShownTexts(),
+            QStringList{
+                QStringLiteral("Cannot write to the directory '%1/'! Please select another directory for the fixed file.").arg(folder)});
+        QCOMPARE(Log().last(), QStringLiteral("Abort repairing file 'ro.wav'."));
+        QVERIFY(QDir(folder).isEmpty());
+        QVERIFY(EngineLeftovers().isEmpty());
+    }
+
+    // A stop during the copy: where nothing was, the part repaired so far is placed and the log says
+    // so; an existing output is never replaced by it. The temporary file goes either way.
+    void stoppedCopyNeverReplacesAnExistingOutput_data()
+    {
+        QTest::addColumn<bool>("existed");
+        QTest::newRow("no output before") << false;
+        QTest::newRow("an output before") << true;
+    }
+    void stoppedCopyNeverReplacesAnExistingOutput()
+    {
+        QFETCH(bool, existed);
+        const QString src = Path(QStringLiteral("long-take.wav"));
+        const QString dst = Path(QStringLiteral("long-take_fixed.wav"));
+        WriteLongSource(src, 6);
+        QFile::remove(dst);
+        if (existed) {
+            QFile old(dst);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an earlier repair");
+        }
+        SkinMessageBox::SetNextAnswers({Answer::Yes});  // Warning 1, when the output exists
+        QTimer stopper;
+        connect(&stopper, &QTimer::timeout, this, [&] {
+            if (Log().filter(QStringLiteral("Total processed data in bytes:")).isEmpty())
+                return;
+            stopper.stop();
+            SkinMessageBox::SetNextAnswers({Answer::Yes, Answer::Ok});
+            QTest::mouseClick(Child<QPushButton>("btnRepair"), Qt::LeftButton);
+        });
+        stopper.start(5);
+        Repair(src, dst);
+        QCOMPARE(SkinMessageBox::ShownTexts().last(), QStringLiteral("User aborts the repair process."));
+        if (existed) {
+            QCOMPARE(ReadAll(dst), QByteArray("an earlier repair"));
+            QVERIFY(Log().contains(QStringLiteral("The repair was stopped: the existing file '%1' has been kept unchanged.").arg(dst)));
+        } else {
+            QVERIFY(QFileInfo(dst).size() > 44);
+            QVERIFY(Log().contains(QStringLiteral("The repair was stopped: '%1' holds only the audio repaired so far.").arg(dst)));
+        }
+        QVERIFY(EngineLeftovers().isEmpty());
+        QFile::remove(src);
+        QFile::remove(dst);
+    }
+
+    void failedRunLeavesNoTemporaryFile()
+    {
+        const QString src = Path(QStringLiteral("empty.wav"));
+        QFile empty(src);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.write(DamagedWav(0));  // a header and no audio at all
+        empty.close();
+        SkinMessageBox::SetNextAnswers({Answer::Ok});
+        Repair(src, Path(QStringLiteral("empty_fixed.wav")));
+        QCOMPARE(SkinMessageBox::ShownTexts(), QStringList{QStringLiteral("Fail to repair file '%1'!").arg(src)});
+        QVERIFY(EngineLeftovers().isEmpty());
+    }
+
+    // One wrongly typed value is reported and takes its default; it does not empty the others.
+    void wronglyTypedSettingKeepsTheOthers()
+    {
+        Child<QSpinBox>("txtBitsPerSample")->setValue(24);
+        m_form->FormDestroy();  // the settings are saved here, then damaged by hand
+        {
+            mendo::RegistryStore store;
+            store.SetValue(QStringLiteral("Software\\kestrune\\Misc"), QStringLiteral("NumChannels"),
+                           mendo::RegValue::Text(QStringLiteral("6")));
+            store.SetValue(QStringLiteral("Software\\kestrune\\Misc"), QStringLiteral("SampleRate"),
+                           mendo::RegValue{mendo::RegType::Binary, {}, 0, QByteArray("\x01\x02")});
+            store.Save();
+        }
+        SkinMessageBox::SetNextAnswers({Answer::Ok});
+        SkinMessageBox::ShownTexts().clear();
+        m_form = std::make_unique<kestrune::TMainForm>();
+        m_form->FormCreate({});
+        QCOMPARE(SkinMessageBox::ShownTexts(), QStringList{QStringLiteral("Invalid data type for 'SampleRate'")});
+        QCOMPARE(Child<QSpinBox>("txtNumChannels")->value(), 6);
+        QCOMPARE(Child<QDoubleSpinBox>("txtSampleRate")->value(), 44100.0);
+        QCOMPARE(Child<QSpinBox>("txtBitsPerSample")->value(), 24);
+        QVERIFY(Child<QLabel>("labHomepage")->text().contains(QStringLiteral("www.kestrune.com")));  // the web addresses too
+    }
+
+    // An error in a report handler ends the run cleanly: the job is stopped before the error is shown.
+    void errorInAReportHandlerStopsTheJobAndIsShown()
+    {
+        m_form->FormDestroy();
+        auto faulty = std::make_unique<FaultyForm>();
+        FaultyForm* form = faulty.get();
+        m_form = std::move(faulty);
+        m_form->FormCreate({});
+        m_form->show();
+        form->throwOnLogLine = true;
+        const QString src = WriteSource(QStringLiteral("h.wav"), 0.5);
+        SkinMessageBox::SetNextAnswers({Answer::Ok});
+        Repair(src, Path(QStringLiteral("h_fixed.wav")));
+        QCOMPARE(SkinMessageBox::ShownTexts(), QStringList{QStringLiteral("the log is full")});
+        QCOMPARE(Child<QPushButton>("btnRepair")->text(), QStringLiteral("&Start Repair"));
+        QVERIFY(EngineLeftovers().isEmpty());
+    }
+
+    // A job the system refuses a thread for is an error, not a wait for ever.
+    void jobThatCannotStartIsAnError()
+    {
+        m_form->FormDestroy();
+        auto faulty = std::make_unique<FaultyForm>();
+        FaultyForm* form = faulty.get();
+        m_form = std::move(faulty);
+        m_form->FormCreate({});
+        const std::unique_ptr<QThread> job(QThread::create([] {}));
+        job->setStackSize(1);  // no system starts a thread with a stack that small
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, form->WaitForJob(*job));
+    }
+
+    // Ended by the system during a repair: the repair stops without a question, nothing is left behind, the window closes.
+    void terminationStopsTheRunAndClosesTheWindow()
+    {
+        mendo::TerminationSignal termination;
+        connect(&termination, &mendo::TerminationSignal::Received, m_form.get(), &kestrune::TMainForm::Terminate);
+        const QString src = Path(QStringLiteral("long-term.wav"));
+        WriteLongSource(src, 6);
+        QTimer::singleShot(300, [] { ::raise(SIGTERM); });
+        Repair(src, Path(QStringLiteral("long-term_fixed.wav")));
+        QTRY_VERIFY(!m_form->isVisible());
+        QVERIFY(
+            !SkinMessageBox::ShownTexts().contains(QStringLiteral("The recovery process is still in progress. Are you sure to abort it?")));
+        QVERIFY(EngineLeftovers().isEmpty());
+        QFile::remove(src);
+        QFile::remove(Path(QStringLiteral("long-term_fixed.wav")));
+    }
+
     void sampleRateReachesItsLargestValueAndOptionsReachTheEngine()
     {
         auto* rate = Child<QDoubleSpinBox>("txtSampleRate");
@@ -510,6 +739,9 @@ private slots:
         QCOMPARE(options.wBitsPerSample, quint16(16));
         QCOMPARE(options.wLangID, quint16(0x0409));
         QCOMPARE(QString::fromUtf16(options.lpszSampleFile), QStringLiteral("/rec/sample.wav"));
+        // The engine writes into the temporary folder of the options.
+        QCOMPARE(QString::fromUtf16(options.lpszTempDirStr), Child<QLineEdit>("txtTempDir")->text());
+        QVERIFY(!Child<QCheckBox>("chkOpenFixed")->isEnabled());  // the product cannot open a repaired file
     }
 };
 

@@ -38,6 +38,7 @@ struct Seen {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString title;
     QStringList buttons;  // captions, sorted
+    Qt::TextFormat format = Qt::AutoText;
 };
 
 // Runs `show` and, once its box is open, notes how the box looks and presses the button captioned `press`.
@@ -50,6 +51,7 @@ Seen PressOnOpenBox(const QString& press, const std::function<void()>& show)
             return;
         seen.icon = box->icon();
         seen.title = box->windowTitle();
+        seen.format = box->textFormat();
         QAbstractButton* pressed = nullptr;
         for (QAbstractButton* button : box->buttons()) {
             seen.buttons << button->text();
@@ -105,7 +107,10 @@ private slots:
         QFETCH(bool, yes);
         const SkinMessageBox box;
         bool answer = !yes;
-        const Seen seen = PressOnOpenBox(press, [&] { answer = Show(box, static_cast<Shape>(shape), QStringLiteral("Go on?")); });
+        // File names are shown as they are, never read as markup.
+        const QString text = QStringLiteral("Go on with '<b>take</b> & <i>1</i>.wav'?");
+        const Seen seen = PressOnOpenBox(press, [&] { answer = Show(box, static_cast<Shape>(shape), text); });
+        QCOMPARE(seen.format, Qt::PlainText);
         QCOMPARE(int(seen.icon), icon);
         QCOMPARE(seen.title, title);
         QCOMPARE(seen.buttons, buttons);

@@ -123,18 +123,23 @@ private slots:
         QVERIFY2(ReadAll(RegistryStore::DefaultFileName()).contains(writtenBack), ReadAll(RegistryStore::DefaultFileName()).constData());
     }
 
-    // A wrongly typed value stops the load there: the fields after it keep their initial contents.
-    void wronglyTypedValueStopsTheLoad()
+    // A wrongly typed value is reported and takes its default; every other value is still read.
+    void wronglyTypedValueTakesItsDefaultAlone()
     {
         WriteAll(RegistryStore::DefaultFileName(), "[HKEY_CURRENT_USER\\Software\\X\\Misc]\n\"OpenFilterIndex\"=dword:"
                                                    "00000004\n\"TempDir\"=dword:00000001\n\"BufSize\"=dword:00000008\n");
         TMendoSetting s(QStringLiteral("X"));
-        QVERIFY_THROWS_EXCEPTION(RegistryError, s.LoadSetting());
+        s.LoadSetting();
+        QCOMPARE(s.InvalidValues, QStringList{QStringLiteral("Invalid data type for 'TempDir'")});
         QCOMPARE(s.OpenFilterIndex, 4);
-        QCOMPARE(s.TempDir, QString());
-        QCOMPARE(s.BufSize, 0);
+        QCOMPARE(s.TempDir, TMendoSetting::DefaultTempDir());
+        QCOMPARE(s.BufSize, 8);
+        QCOMPARE(s.ProductURL, QStringLiteral("https://www.kestrune.com/kestrune/"));
         WriteAll(RegistryStore::DefaultFileName(), "[HKEY_CURRENT_USER\\Software\\X\\Misc]\n\"BufSize\"=hex:01,02\n");
-        QVERIFY_THROWS_EXCEPTION(RegistryError, s.LoadSetting());
+        s.LoadSetting();
+        QCOMPARE(s.InvalidValues, QStringList{QStringLiteral("Invalid data type for 'BufSize'")});
+        QCOMPARE(s.BufSize, 512);
+        QCOMPARE(s.OpenFilterIndex, 1);
     }
 
     // Expandable strings count as strings; unreadable lines of a hand-edited file are skipped.
