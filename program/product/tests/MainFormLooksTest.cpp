@@ -14,6 +14,7 @@
 #include "MendoUtils.h"
 #include "settings/RegistryStore.h"
 #include "text/AppLang.h"
+#include "text/IniReader.h"
 
 namespace {
 
@@ -109,18 +110,23 @@ private slots:
     void everyCaptionFitsItsControl()
     {
         QFETCH(QString, language);
-        QVERIFY(QFile::exists(QStringLiteral(SOURCE_ROOT "/Lang/kestrune_%1.ini").arg(language)));
+        const QString file = QStringLiteral(SOURCE_ROOT "/Lang/kestrune_%1.ini").arg(language);
+        QVERIFY(QFile::exists(file));
         mendo::TAppLang::SetLangComboBoxStr(Languages(), language);
-        QCOMPARE(mendo::TAppLang::GetLangComboBoxStr(Languages()), language);
+        // The window speaks the language: a caption straight from its file.
+        QCOMPARE(m_form->findChild<QPushButton*>(QStringLiteral("btnAdvOptionsSubTab"))->text(),
+                 mendo::IniReader(file).ReadString(QStringLiteral("MainForm"), QStringLiteral("SAdvancedOptionsSubTabCaption"), {}));
         QStringList cut;
         for (const auto& [tab, subTab] : kPages) {
             m_form->MainTabChange(tab);
             if (subTab)
                 m_form->SubTabChange(subTab);
             QApplication::processEvents();  // the layout takes the texts and the page
+            int measured = 0;
             for (const QAbstractButton* button : m_form->findChildren<QAbstractButton*>()) {
                 if (!button->isVisible() || button->text().isEmpty())
                     continue;
+                ++measured;
                 const int width = CaptionWidth(button);
                 const int room = CaptionRoom(button);
                 if (width > room)
@@ -128,6 +134,7 @@ private slots:
                                .arg(QString::number(tab), QString::number(subTab), button->objectName(), button->text(),
                                     QString::number(width), QString::number(room));
             }
+            QVERIFY(measured > 0);
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
     }
