@@ -8,7 +8,7 @@ set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config libcli11-dev qt6-base-dev qt6-multimedia-dev libicu-dev fonts-dejavu-core)
 # ffmpeg also brings the libraries that Qt's FFmpeg media backend plays with.
-test=(binutils clang-format libgtest-dev libgmock-dev clang libclang-rt-14-dev ffmpeg sox libsox-fmt-all sndfile-programs pulseaudio pulseaudio-utils)
+test=(binutils clang-format fonts-noto-cjk libgtest-dev libgmock-dev clang libclang-rt-14-dev ffmpeg sox libsox-fmt-all sndfile-programs pulseaudio pulseaudio-utils)
 bench=(ffmpeg sox time)
 screenshots=(xvfb xauth)
 

@@ -230,12 +230,10 @@ void TMendoMainForm::ApplyUIStrings()
     labSelDstFile->setText(SSelDstFileLabel);
     btnRepair->setText(FInRepair ? SStopRepairCaption : SStartRepairCaption);
     btnRepairFiles->setText(SStartRepairCaption);
-    labProgress->setText(FormatText(SGaugePercentCompleted, {0}));
-    labBatchProgress->setText(FormatText(SGaugePercentCompleted, {0}));
+    ApplyProgressTexts(FInRepair, Gauge, labProgress, labConsumedTime, FStartTime);
+    ApplyProgressTexts(FInBatchRepair, BatchGauge, labBatchProgress, labBatchConsumedTime, FBatchStartTime);
     labConsumedTimePrompt->setText(SConsumedTimePromptLabel);
     labBatchConsumedTimePrompt->setText(SConsumedTimePromptLabel);
-    labConsumedTime->setText(FormatElapsedTime(SConsumedTimeLabel, 0));
-    labBatchConsumedTime->setText(FormatElapsedTime(SConsumedTimeLabel, 0));
     labRepairLogPrompt->setText(SRepairLogPrompt);
     btnSaveLog->setText(SSaveLogCaption);
     btnBatchSaveLog->setText(SSaveLogCaption);
@@ -278,7 +276,19 @@ void TMendoMainForm::ApplyUIStrings()
     btnRemoveAll->setToolTip(SbtnRemoveAllHint);
 
     InitHeaderAndAbout();
-    Timer.stop();
+}
+
+// A run's progress and elapsed time outlive a language change: they are shown again in the new
+// language, and the run's timer goes on. An idle workflow shows zero.
+void TMendoMainForm::ApplyProgressTexts(bool running, const QProgressBar* gauge, QLabel* percent, QLabel* elapsed, const QDateTime& start)
+{
+    if (running) {
+        percent->setText(FormatText(SGaugePercentCompleted, {gauge->value()}));
+        elapsed->setText(ElapsedText(SConsumedTimeLabel, start, QDateTime::currentDateTime()));
+    } else {
+        percent->setText(FormatText(SGaugePercentCompleted, {0}));
+        elapsed->setText(FormatElapsedTime(SConsumedTimeLabel, 0));
+    }
 }
 
 void TMendoMainForm::InitHeaderAndAbout()

@@ -246,6 +246,7 @@ private:
     QWidget* BuildAboutPage();
     QWidget* BuildFooter();
     void InitHeaderAndAbout();
+    void ApplyProgressTexts(bool running, const QProgressBar* gauge, QLabel* percent, QLabel* elapsed, const QDateTime& start);
     void HandleCommandLine(const QStringList& arguments);
 
     void DispatchRepairMessage(std::uint32_t code, void* param);

@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTreeWidget>
+#include <algorithm>
 #include <array>
 
 #include "controls/DragEdit.h"
@@ -22,9 +23,23 @@
 namespace mendo {
 namespace {
 
+// A tab button keeps the room of its caption in bold: the skin draws the selected tab bold, and
+// selecting a tab then neither cuts the end of its caption nor changes its width.
+class TTabButton : public QPushButton {
+public:
+    QSize sizeHint() const override
+    {
+        QFont bold = font();
+        bold.setBold(true);
+        const int boldWidth = QFontMetrics(bold).size(Qt::TextShowMnemonic, text()).width();
+        const int plainWidth = fontMetrics().size(Qt::TextShowMnemonic, text()).width();
+        return QPushButton::sizeHint() + QSize(std::max(0, boldWidth - plainWidth), 0);
+    }
+};
+
 QPushButton* TabButton(const char* name, QButtonGroup* group, int tag)
 {
-    auto* button = MakeNamed<QPushButton>(name);
+    auto* button = MakeNamed<TTabButton>(name);
     button->setCheckable(true);
     button->setFocusPolicy(Qt::StrongFocus);
     group->addButton(button, tag);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -55,25 +56,39 @@ QByteArray DamagedWav(double seconds)
     return wav;
 }
 
-// Runs `act` on the next modal dialog of type T once it is open.
-template <typename T> void OnNextDialog(std::function<void(T*)> act)
+// Runs `act` once `ready` holds, looking as the event loop turns: also inside a repair's wait and inside modal dialogs.
+void WhenReady(std::function<bool()> ready, std::function<void()> act)
 {
     auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(dialog);
-        }
+    QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
+        if (!ready())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act();
     });
     timer->start(20);
 }
 
-// The product's window with two faults to order: a report handler that throws, and the job wait itself.
-class FaultyForm : public kestrune::TMainForm {
+// Runs `act` on the next modal dialog of type T once it is open.
+template <typename T> void OnNextDialog(std::function<void(T*)> act)
+{
+    const auto dialog = [] { return qobject_cast<T*>(QApplication::activeModalWidget()); };
+    WhenReady([dialog] { return dialog() != nullptr; }, [dialog, act] { act(dialog()); });
+}
+
+// The window opened up for the test: the clock of a run (its start can be set back and its tick driven,
+// so elapsed minutes show without waiting for them), the job wait, and a report handler that can fail.
+class ClockedMainForm : public kestrune::TMainForm {
 public:
-    bool throwOnLogLine = false;
+    using TMendoMainForm::FStartTime;
+    using TMendoMainForm::Timer;
     using TMendoMainForm::WaitForJob;
+
+    void SetStartMinutesAgo(int minutes) { FStartTime = QDateTime::currentDateTime().addSecs(-60 * minutes); }
+    void Tick() { QMetaObject::invokeMethod(&Timer, "timeout"); }
+
+    bool throwOnLogLine = false;
 
 protected:
     void ProcessRepairMessage(std::uint32_t code, void* param, bool& handled) override
@@ -173,6 +188,28 @@ class MainFormTest : public QObject {
             texts[box->objectName()] = box->text();
         return texts;
     }
+    // Repairs a long headerless source, whose scan of sparse zeros keeps the engine busy for a while;
+    // the source and whatever output the run left are gone afterwards.
+    void RepairLongSource()
+    {
+        const QString src = Path(QStringLiteral("long.wav"));
+        const QString dst = Path(QStringLiteral("long_fixed.wav"));
+        QFile big(src);
+        big.open(QIODevice::WriteOnly);
+        big.resize(6ll << 30);
+        big.close();
+        Repair(src, dst);
+        QFile::remove(src);
+        QFile::remove(dst);
+    }
+    // The form init() made, opened up for the test.
+    ClockedMainForm& Clocked() const
+    {
+        auto* form = dynamic_cast<ClockedMainForm*>(m_form.get());
+        if (!form)
+            qFatal("the form is not the one init() made");
+        return *form;
+    }
     QStringList EngineLeftovers() const { return QDir(Path(QStringLiteral("tmp"))).entryList({QStringLiteral("KSTRN*")}, QDir::Files); }
 
 private slots:
@@ -192,7 +229,7 @@ private slots:
         SkinMessageBox::ShownTexts().clear();
         FileDialog::SetNextAnswers({});
         FileDialog::Asked().clear();
-        m_form = std::make_unique<kestrune::TMainForm>();
+        m_form = std::make_unique<ClockedMainForm>();
         m_form->FormCreate({});
         m_form->show();
     }
@@ -355,24 +392,75 @@ private slots:
 
     void confirmedStopEndsWithTheUserAbortLine()
     {
-        // A long headerless source: the scan of sparse zeros keeps the engine busy for a while.
-        const QString src = Path(QStringLiteral("long.wav"));
-        QFile big(src);
-        big.open(QIODevice::WriteOnly);
-        big.resize(6ll << 30);
-        big.close();
         QTimer::singleShot(300, this, [this] {
             QVERIFY(Child<QLineEdit>("txtSrcFile")->isEnabled() == false);
             SkinMessageBox::SetNextAnswers({Answer::Yes, Answer::Ok});
             QTest::mouseClick(Child<QPushButton>("btnRepair"), Qt::LeftButton);
         });
-        Repair(src, Path(QStringLiteral("long_fixed.wav")));
+        RepairLongSource();
         QCOMPARE(SkinMessageBox::ShownTexts(),
                  (QStringList{QStringLiteral("The recovery process is still in progress. Are you sure to abort it?"),
                               QStringLiteral("User aborts the repair process.")}));
         QCOMPARE(Log().last(), QStringLiteral("User aborts the repair process."));
-        QFile::remove(src);
-        QFile::remove(Path(QStringLiteral("long_fixed.wav")));
+    }
+
+    // A language change during a run shows its percentage and elapsed time in the new language, and
+    // the elapsed time goes on counting.
+    void languageChangeDuringARunKeepsItsProgressAndClock()
+    {
+        auto* gauge = Child<QProgressBar>("Gauge");
+        int percent = -1;
+        QString progressText, elapsedText, elapsedAfterTick;
+        bool timerRuns = false;
+        WhenReady([gauge] { return gauge->value() > 0; },
+                  [&] {
+                      Clocked().SetStartMinutesAgo(26 * 60 + 3);
+                      auto* languages = Child<QComboBox>("cmbLang");
+                      languages->setCurrentIndex(languages->findText(QStringLiteral("Deutsch"), Qt::MatchStartsWith));
+                      percent = gauge->value();
+                      progressText = Child<QLabel>("labProgress")->text();
+                      elapsedText = Child<QLabel>("labConsumedTime")->text();
+                      timerRuns = Clocked().Timer.isActive();
+                      Clocked().SetStartMinutesAgo(26 * 60 + 4);
+                      Clocked().Tick();
+                      elapsedAfterTick = Child<QLabel>("labConsumedTime")->text();
+                      SkinMessageBox::SetNextAnswers({Answer::Yes, Answer::Ok});
+                      QTest::mouseClick(Child<QPushButton>("btnRepair"), Qt::LeftButton);
+                  });
+        RepairLongSource();
+        QVERIFY(percent > 0);
+        QCOMPARE(progressText, QStringLiteral("%1% abgeschlossen").arg(percent));
+        QCOMPARE(elapsedText, QStringLiteral("1 Tag(e) 2 Stunde(n) 3 Minute(n) "));
+        QVERIFY(timerRuns);
+        QCOMPARE(elapsedAfterTick, QStringLiteral("1 Tag(e) 2 Stunde(n) 4 Minute(n) "));
+        QCOMPARE(Log().last(), QStringLiteral("Der Benutzer hat den Reparaturvorgang abgebrochen."));
+    }
+
+    // While the question whether to stop is open, the run's timer goes on and its ticks move the elapsed time.
+    void elapsedTimeMovesWhileTheStopQuestionIsOpen()
+    {
+        QString question, elapsedText;
+        bool timerRuns = false;
+        WhenReady([this] { return !Child<QLineEdit>("txtSrcFile")->isEnabled(); },
+                  [&] {
+                      OnNextDialog<QMessageBox>([&](QMessageBox* box) {
+                          question = box->text();
+                          timerRuns = Clocked().Timer.isActive();
+                          Clocked().SetStartMinutesAgo(3);
+                          Clocked().Tick();
+                          elapsedText = Child<QLabel>("labConsumedTime")->text();
+                          SkinMessageBox::SetNextAnswers({Answer::Ok});  // the note that the run was stopped
+                          for (QAbstractButton* button : box->buttons())
+                              if (box->buttonRole(button) == QMessageBox::YesRole)
+                                  button->click();
+                      });
+                      QTest::mouseClick(Child<QPushButton>("btnRepair"), Qt::LeftButton);
+                  });
+        RepairLongSource();
+        QCOMPARE(question, QStringLiteral("The recovery process is still in progress. Are you sure to abort it?"));
+        QVERIFY(timerRuns);
+        QCOMPARE(elapsedText, QStringLiteral("0 day(s) 0 hour(s) 3 minute(s) "));
+        QCOMPARE(Log().last(), QStringLiteral("User aborts the repair process."));
     }
 
     void goToOptionsLandsOnTheOptionsTabWithTheLastSubTab()
@@ -680,13 +768,7 @@ private slots:
     // An error in a report handler ends the run cleanly: the job is stopped before the error is shown.
     void errorInAReportHandlerStopsTheJobAndIsShown()
     {
-        m_form->FormDestroy();
-        auto faulty = std::make_unique<FaultyForm>();
-        FaultyForm* form = faulty.get();
-        m_form = std::move(faulty);
-        m_form->FormCreate({});
-        m_form->show();
-        form->throwOnLogLine = true;
+        Clocked().throwOnLogLine = true;
         const QString src = WriteSource(QStringLiteral("h.wav"), 0.5);
         SkinMessageBox::SetNextAnswers({Answer::Ok});
         Repair(src, Path(QStringLiteral("h_fixed.wav")));
@@ -698,14 +780,9 @@ private slots:
     // A job the system refuses a thread for is an error, not a wait for ever.
     void jobThatCannotStartIsAnError()
     {
-        m_form->FormDestroy();
-        auto faulty = std::make_unique<FaultyForm>();
-        FaultyForm* form = faulty.get();
-        m_form = std::move(faulty);
-        m_form->FormCreate({});
         const std::unique_ptr<QThread> job(QThread::create([] {}));
         job->setStackSize(1);  // no system starts a thread with a stack that small
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, form->WaitForJob(*job));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, Clocked().WaitForJob(*job));
     }
 
     // Ended by the system during a repair: the repair stops without a question, nothing is left behind, the window closes.
