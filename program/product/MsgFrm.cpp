@@ -234,8 +234,11 @@ void TMsgForm::btnStopClick()
 void TMsgForm::trkProgressChange(int position)
 {
     const bool wasPlaying = IsPlaying(*MediaPlayer);
+    // The FFmpeg backend reads ahead; once its reader has reached the end of the file (the last half second or so), a seek
+    // during playback leaves that reader stopped and playback frozen, and only resuming from a pause starts it again.
+    if (wasPlaying)
+        MediaPlayer->pause();
     MediaPlayer->setPosition(position);
-    // A backend may stop on a seek; the user's playback goes on from the new place.
     if (wasPlaying)
         MediaPlayer->play();
 }

@@ -1,64 +1,22 @@
 // Tests of the result dialog: playback into the sound server, pause, seek, stop, repeat, volume, results, open errors, layout, links.
 #include <QAudioDevice>
-#include <QAudioOutput>
-#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
-#include <QLabel>
 #include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QPushButton>
-#include <QSlider>
 #include <QTemporaryDir>
-#include <QtTest>
 #include <algorithm>
-#include <cmath>
 #include <memory>
-#include <numbers>
 
 #include "AppSetup.h"
-#include "MsgFrm.h"
-#include "SpecLoadStr.h"
+#include "MsgFrmTestSupport.h"
 #include "SpecStrings.h"
-#include "text/IniReader.h"
-#include "text/MendoLoadStr.h"
 
-using kestrune::TMsgForm;
+using namespace msgfrmtest;
 
 namespace {
 
-constexpr int kSampleRate = 44100;
-constexpr int kBytesPerFrame = 4;      // 16-bit stereo
 constexpr int kStartTimeoutMs = 5000;  // the sound server takes a moment before the position moves
 constexpr int kEndTimeoutMs = 8000;
-
-// A canonical WAV (the 44-byte header) holding a 440 Hz tone, 44100 Hz 16-bit stereo.
-QByteArray ToneWav(int milliseconds)
-{
-    const auto frames = static_cast<quint32>(qint64(kSampleRate) * milliseconds / 1000);
-    const quint32 dataSize = frames * kBytesPerFrame;
-    QByteArray wav;
-    QDataStream out(&wav, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + dataSize);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(2) << quint32(kSampleRate) << quint32(kSampleRate * kBytesPerFrame)
-        << quint16(kBytesPerFrame) << quint16(16);
-    out.writeRawData("data", 4);
-    out << dataSize;
-    for (quint32 i = 0; i < frames; ++i) {
-        const auto sample = static_cast<qint16>(std::lround(8000 * std::sin(2 * std::numbers::pi * 440 * i / kSampleRate)));
-        out << sample << sample;
-    }
-    return wav;
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Whether this process holds the file open.
 bool IsOpenHere(const QString& path)
@@ -68,64 +26,12 @@ bool IsOpenHere(const QString& path)
     return std::any_of(fds.begin(), fds.end(), [&](const QFileInfo& fd) { return fd.symLinkTarget() == target; });
 }
 
-template <typename T> T* Child(const QObject& form, const char* name = nullptr)
-{
-    T* found = name ? form.findChild<T*>(QLatin1String(name)) : form.findChild<T*>();
-    if (!found)
-        qFatal("the dialog has no control %s", name ? name : T::staticMetaObject.className());
-    return found;
-}
-
-// Drags the thumb to the value as the mouse does: pressed, moved, released.
-void DragTo(QSlider* slider, int value)
-{
-    slider->setSliderDown(true);
-    slider->setSliderPosition(value);
-    slider->setSliderDown(false);
-}
-
-void Click(QAbstractButton* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 qsizetype CountEnds(const QSignalSpy& statuses)
 {
     return std::count_if(statuses.begin(), statuses.end(), [](const QList<QVariant>& args) {
         return args.at(0).value<QMediaPlayer::MediaStatus>() == QMediaPlayer::EndOfMedia;
     });
 }
-
-// The result dialog on a file, with its controls found by name.
-struct Fixture {
-    explicit Fixture(const QString& file, const QString& message = QStringLiteral("<B>Repaired.</B>"))
-        : form(nullptr, nullptr, nullptr, message, QStringLiteral("/music/source.wav"), file)
-    {
-    }
-
-    bool Show()
-    {
-        form.show();
-        return QTest::qWaitForWindowExposed(&form);
-    }
-    bool IsPlaying() const { return player->playbackState() == QMediaPlayer::PlayingState; }
-    int PlaceInForm(const QWidget* control) const { return control->mapTo(&form, QPoint(0, 0)).y(); }
-
-    TMsgForm form;
-    QMediaPlayer* player = Child<QMediaPlayer>(form);
-    QAudioOutput* output = Child<QAudioOutput>(form);
-    QLabel* labMsg = Child<QLabel>(form, "labMsg");
-    QPushButton* btnPlay = Child<QPushButton>(form, "btnPlay");
-    QPushButton* btnStop = Child<QPushButton>(form, "btnStop");
-    QCheckBox* chkRepeat = Child<QCheckBox>(form, "chkRepeat");
-    QLabel* lblTime = Child<QLabel>(form, "lblTime");
-    QSlider* trkProgress = Child<QSlider>(form, "trkProgress");
-    QLabel* labVolumePrompt = Child<QLabel>(form, "labVolumePrompt");
-    QSlider* trkVolume = Child<QSlider>(form, "trkVolume");
-    QLabel* labUseSampleFilePrompt = Child<QLabel>(form, "labUseSampleFilePrompt");
-    QPushButton* btnGoToOptions = Child<QPushButton>(form, "btnGoToOptions");
-    QPushButton* btnClose = Child<QPushButton>(form, "btnClose");
-};
 
 // Counts the windows shown while it lives.
 class ShowWatcher : public QObject {
@@ -187,9 +93,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(!QMediaDevices::audioOutputs().isEmpty(), "no audio output: start PulseAudio with its null sink");
-        const mendo::IniReader english(m_dir.filePath(QStringLiteral("none.ini")));
-        mendo::LoadMendoStrings(&english);
-        kestrune::LoadSpecStrings(&english);
+        LoadTexts(m_dir.filePath(QStringLiteral("none.ini")));
         m_tone = m_dir.filePath(QStringLiteral("tone.wav"));
         m_shortTone = m_dir.filePath(QStringLiteral("short.wav"));
         m_silent = m_dir.filePath(QStringLiteral("silent.wav"));
@@ -338,6 +242,35 @@ private slots:
         QVERIFY(fx.player->position() >= 2000);
         QTRY_VERIFY_WITH_TIMEOUT(fx.trkProgress->value() > 2200, kStartTimeoutMs);
         QVERIFY(fx.IsPlaying());
+    }
+
+    void seekBackNearTheEndPlaysOn_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::newRow("to the start") << 0;
+        QTest::newRow("a second back") << 1700;
+    }
+    // In the last half second the backend has already read the file to its end; a seek from there still plays on to the end.
+    void seekBackNearTheEndPlaysOn()
+    {
+        QFETCH(int, target);
+        Fixture fx(m_tone);
+        QVERIFY(fx.Show());
+        Click(fx.chkRepeat);  // reaching the end is the proof, so it must not start again
+        QSignalSpy statuses(fx.player, &QMediaPlayer::mediaStatusChanged);
+        bool seeked = false;
+        connect(fx.player, &QMediaPlayer::positionChanged, &fx.form, [&](qint64 position) {
+            if (!seeked && position >= 2700) {
+                seeked = true;
+                DragTo(fx.trkProgress, target);
+            }
+        });
+        Click(fx.btnPlay);
+        QTRY_VERIFY_WITH_TIMEOUT(seeked, kEndTimeoutMs);
+        QCOMPARE(CountEnds(statuses), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(fx.trkProgress->value() > target + 500, kStartTimeoutMs);
+        QVERIFY(fx.IsPlaying());
+        QTRY_COMPARE_WITH_TIMEOUT(CountEnds(statuses), 1, kEndTimeoutMs);
     }
 
     void stopReturnsToTheStart()
