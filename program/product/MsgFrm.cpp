@@ -1,11 +1,13 @@
 // The result dialog of a successful repair: the message, a player for the repaired audio, and the way to the Options tab.
 #include "MsgFrm.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QLabel>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPushButton>
 #include <QShowEvent>
@@ -64,6 +66,13 @@ QLabel* NewHtmlLabel(QWidget* panel, const char* name, const QRect& place)
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     return label;
+}
+
+// With no audio output (no sound server reachable) the FFmpeg backend's audio thread writes into a sink that never opened
+// and takes the program down, so such a player gets no audio output and cannot be started.
+bool HasAudioOutput()
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
 }
 
 int Bottom(const QWidget* control)
@@ -153,6 +162,7 @@ TMsgForm::TMsgForm(QWidget* owner, const mendo::SkinData* formSkinData, const me
     chkRepeat = NewControl<QCheckBox>(panel, "chkRepeat", QRect(355, 108, 0, 20));
     lblTime = NewControl<QLabel>(panel, "lblTime", QRect(kRightEdge - kLabelWidth, 137, kLabelWidth, 20));
     trkProgress = NewTrackBar(panel, "trkProgress", 161, kProgressStepMs, kProgressPageMs);
+    labNoAudioOutput = NewControl<QLabel>(panel, "labNoAudioOutput", QRect(21, 137, kPromptWidth, 20));
     labVolumePrompt = NewControl<QLabel>(panel, "labVolumePrompt", QRect(21, 219, kLabelWidth, 20));
     trkVolume = NewTrackBar(panel, "trkVolume", 246, 1, kVolumePage);
     labUseSampleFilePrompt = NewHtmlLabel(panel, "labUseSampleFilePrompt", QRect(21, 303, kPromptWidth, 0));
@@ -163,10 +173,16 @@ TMsgForm::TMsgForm(QWidget* owner, const mendo::SkinData* formSkinData, const me
     chkRepeat->setChecked(true);
     chkRepeat->adjustSize();
     lblTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    labNoAudioOutput->setText(SNoAudioOutputPrompt);
     labUseSampleFilePrompt->setText(SUseSampleFilePrompt);
     btnGoToOptions->setText(SGoToOptionsCaption);
 
-    MediaPlayer->setAudioOutput(m_audioOutput);
+    const bool canPlay = HasAudioOutput();
+    if (canPlay)
+        MediaPlayer->setAudioOutput(m_audioOutput);
+    for (QWidget* control : std::initializer_list<QWidget*>{btnPlay, chkRepeat, trkProgress, trkVolume})
+        control->setEnabled(canPlay);
+    labNoAudioOutput->setVisible(!canPlay);
     OpenMedia(*MediaPlayer, tempFileName);
     // Queued, like a notification: a repeat starts once the player has finished reporting the end, not inside that report.
     connect(MediaPlayer, &QMediaPlayer::mediaStatusChanged, this, &TMsgForm::MediaPlayerNotify, Qt::QueuedConnection);

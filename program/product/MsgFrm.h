@@ -49,6 +49,7 @@ private:
     QCheckBox* chkRepeat;
     QLabel* lblTime;
     QSlider* trkProgress;
+    QLabel* labNoAudioOutput;
     QLabel* labVolumePrompt;
     QSlider* trkVolume;
     QLabel* labUseSampleFilePrompt;

@@ -32,6 +32,7 @@ SPEC_TEXT(PlayMsgForm, SUseSampleFilePrompt,
           "file, then set it in the \"Options\" tab, and repair the source file again. <BR><BR>If you cannot get a sample file, please set "
           "the default parameters for the WAV file and try again.")
 SPEC_TEXT(PlayMsgForm, SGoToOptionsCaption, "Go to \"Options\" tab")
+SPEC_TEXT(PlayMsgForm, SNoAudioOutputPrompt, "No audio output found: playback is off.")
 SPEC_FRAMEWORK_TEXT(PlayMsgForm, SShowReparationReport, "<BR><BR><B>Below is the preview of the recovered database:</B>")
 SPEC_FRAMEWORK_TEXT(SuccessMsgForm, SRepairSuccess, "WAV file '%s' have been repaired successfully!")
 SPEC_FRAMEWORK_TEXT(MainFormHint, StxtDstFileHint, "Input fixed WAV file name")
