@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "MendoUtils.h"
 #include "SpecStrings.h"
 
 namespace kestrune {
@@ -33,7 +34,9 @@ constexpr int kPlayerTop = 102;                  // the Play row; every player c
 constexpr int kMessageToPlayer = 16;
 constexpr int kPromptToClose = 50;
 constexpr int kBottomMargin = 60;
-constexpr int kOpenTimeoutMs = 5000;
+// The backend itself is loaded ahead (PreloadMediaBackend); opening a file can still take long on a busy machine, and
+// giving up turns a successful repair into an error.
+constexpr int kOpenTimeoutMs = 30000;
 constexpr int kUpdateIntervalMs = 100;
 constexpr int kProgressStepMs = 1000;
 constexpr int kProgressPageMs = 5000;
@@ -119,11 +122,10 @@ bool IsPlayable(const QMediaPlayer& player)
 
 QString OpenErrorText(const QMediaPlayer& player, const QString& fileName)
 {
-    if (!player.errorString().isEmpty())
-        return player.errorString();
-    const QString reason = player.mediaStatus() == QMediaPlayer::LoadingMedia ? QStringLiteral("the media system did not answer in time")
-                                                                              : QStringLiteral("it holds no playable audio");
-    return QStringLiteral("Cannot play %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+    QString reason = player.errorString();
+    if (reason.isEmpty())
+        reason = player.mediaStatus() == QMediaPlayer::LoadingMedia ? SMediaNoAnswerReason : SNoPlayableAudioReason;
+    return mendo::FormatText(SMediaOpenError, {QDir::toNativeSeparators(fileName), reason});
 }
 
 // Opens the file and waits until the player has loaded it or given up; the dialog must not exist without it.

@@ -13,7 +13,8 @@ class QTimer;
 
 namespace kestrune {
 
-// Raised by the constructor when the player cannot open the file; what() is the media system's message.
+// Raised by the constructor when the player cannot open the file; what() is the catalogue's text in UTF-8, naming the file
+// and giving the media system's reason.
 class MediaOpenError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -1,5 +1,6 @@
 // kestrune: the desktop program. Creates the main window, runs until it is closed, saves the settings.
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 
 #include "AppSetup.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
     kestrune::TMainForm mainForm;
     mainForm.FormCreate(app.arguments().mid(1));
     mainForm.show();
+    // Once the window is up, so the first result dialog does not wait for the media backend.
+    QTimer::singleShot(0, &mainForm, kestrune::PreloadMediaBackend);
     app.exec();
     mainForm.FormDestroy();
     return 0;

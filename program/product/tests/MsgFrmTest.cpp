@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "AppSetup.h"
+#include "MendoUtils.h"
 #include "MsgFrmTestSupport.h"
 #include "SpecStrings.h"
 
@@ -80,6 +81,7 @@ class MsgFrmTest : public QObject {
     QString m_tone;       // 3 s
     QString m_shortTone;  // 0.5 s, for the end of playback
     QString m_silent;     // a header without samples
+    QString m_english;    // no language file: the built-in English texts
 
 public:
     static void initMain()
@@ -93,7 +95,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(!QMediaDevices::audioOutputs().isEmpty(), "no audio output: start PulseAudio with its null sink");
-        LoadTexts(m_dir.filePath(QStringLiteral("none.ini")));
+        m_english = m_dir.filePath(QStringLiteral("none.ini"));
+        LoadTexts(m_english);
         m_tone = m_dir.filePath(QStringLiteral("tone.wav"));
         m_shortTone = m_dir.filePath(QStringLiteral("short.wav"));
         m_silent = m_dir.filePath(QStringLiteral("silent.wav"));
@@ -102,6 +105,8 @@ private slots:
         QVERIFY(WriteFile(m_silent, ToneWav(0)));
         QCOMPARE(QFileInfo(m_silent).size(), 44);
     }
+    // A test that switches the language leaves English behind, for the next test and its data.
+    void cleanup() { LoadTexts(m_english); }
 
     void captions_data()
     {
@@ -412,6 +417,7 @@ private slots:
         QTest::newRow("empty") << "empty.wav" << true << QByteArray();
         QTest::newRow("text") << "notes.wav" << true << QByteArray("This is not audio, only a note about a recording.\n").repeated(40);
     }
+    // The error is the catalogue's text in the user's language, naming the file, with the media system's reason.
     void unplayableFileRaises()
     {
         QFETCH(QString, name);
@@ -420,6 +426,9 @@ private slots:
         const QString path = m_dir.filePath(name);
         if (exists)
             QVERIFY(WriteFile(path, content));
+        const QString language = m_dir.filePath(QStringLiteral("kestrune_DEU.ini"));
+        QVERIFY(WriteFile(language, "[PlayMsgForm]\nSMediaOpenError=Wiedergabe von '%s' unmöglich: %s\n"));
+        LoadTexts(language);
         ShowWatcher windows;
         QString message;
         try {
@@ -428,7 +437,8 @@ private slots:
         } catch (const kestrune::MediaOpenError& error) {
             message = QString::fromUtf8(error.what());
         }
-        QVERIFY(!message.isEmpty());
+        const QString withoutReason = mendo::FormatText(kestrune::SMediaOpenError, {path, QString()});
+        QVERIFY2(message.startsWith(withoutReason) && message.size() > withoutReason.size(), qPrintable(message));
         QCOMPARE(windows.shown, 0);
     }
 
