@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -76,6 +77,12 @@ QLabel* NewHtmlLabel(QWidget* panel, const char* name, const QRect& place)
 bool HasAudioOutput()
 {
     return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+// Plain text for a rich-text label, shown exactly as written: no markup, no entities, every blank kept.
+QString AsWritten(const QString& text)
+{
+    return QStringLiteral("<span style=\"white-space:pre-wrap\">%1</span>").arg(text.toHtmlEscaped());
 }
 
 int Bottom(const QWidget* control)
@@ -213,6 +220,11 @@ TMsgForm::~TMsgForm()
     // The caller deletes the file as soon as the dialog is gone.
     MediaPlayer->stop();
     MediaPlayer->setSource(QUrl());
+}
+
+QString TMsgForm::SuccessMessage(const QString& srcFileName)
+{
+    return mendo::FormatText(mendo::SRepairSuccess, {AsWritten(QFileInfo(srcFileName).fileName())});
 }
 
 QString TMsgForm::FormatPlayTime(qint64 ms)

@@ -28,6 +28,9 @@ public:
              const QString& srcFileName, const QString& tempFileName);
     ~TMsgForm() override;
 
+    // The message for a repaired source: the catalogue's success text naming the file.
+    static QString SuccessMessage(const QString& srcFileName);
+
     // "00:01:02"; hours take more digits past 99.
     static QString FormatPlayTime(qint64 ms);
 

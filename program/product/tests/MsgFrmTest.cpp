@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QMediaDevices>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <algorithm>
 #include <memory>
 
@@ -70,7 +71,7 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 
 private:
-    static constexpr const char* kSchemes[] = {"https", "file"};
+    static constexpr const char* kSchemes[] = {"http", "https", "file", "javascript", "mailto"};
 };
 
 }  // namespace
@@ -489,23 +490,52 @@ private slots:
     {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("href");
-        QTest::addColumn<QUrl>("opened");
+        QTest::addColumn<bool>("opens");
         QTest::newRow("web address in the message") << "labMsg"
-                                                    << "https://www.kestrune.com/support" << QUrl("https://www.kestrune.com/support");
-        QTest::newRow("path in the message") << "labMsg"
-                                             << "/music/fixed take.wav" << QUrl::fromLocalFile("/music/fixed take.wav");
+                                                    << "https://www.kestrune.com/support" << true;
         QTest::newRow("web address in the hint") << "labUseSampleFilePrompt"
-                                                 << "https://www.kestrune.com/sample" << QUrl("https://www.kestrune.com/sample");
+                                                 << "http://www.kestrune.com/sample" << true;
+        QTest::newRow("scheme in capitals") << "labMsg"
+                                            << "HTTPS://www.kestrune.com/support" << true;
+        QTest::newRow("path") << "labMsg"
+                              << "/music/fixed take.wav" << false;
+        QTest::newRow("file") << "labUseSampleFilePrompt"
+                              << "file:///usr/bin/xterm" << false;
+        QTest::newRow("script") << "labMsg"
+                                << "javascript:alert(1)" << false;
+        QTest::newRow("mail") << "labMsg"
+                              << "mailto:support@kestrune.com" << false;
     }
+    // Links open web pages and nothing else: not a file, not a program, not a script.
     void links()
     {
         QFETCH(QString, label);
         QFETCH(QString, href);
-        QFETCH(QUrl, opened);
+        QFETCH(bool, opens);
         Fixture fx(m_tone);
         UrlRecorder desktop;
         emit Child<QLabel>(fx.form, label.toLatin1().constData())->linkActivated(href);
-        QCOMPARE(desktop.opened, QList<QUrl>{opened});
+        QCOMPARE(desktop.opened, opens ? QList<QUrl>{QUrl(href)} : QList<QUrl>{});
+    }
+
+    void sourceNameShowsAsWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bold tag") << "<b>x.wav";
+        QTest::newRow("link tag") << "<a href=\"https:x\">x.wav";
+        QTest::newRow("ampersand") << "a&b.wav";
+        QTest::newRow("entity") << "a &amp; b.wav";
+        QTest::newRow("line break tag") << "a<BR>b.wav";
+        QTest::newRow("two blanks") << "take  2.wav";
+    }
+    // The message is rich text; nothing in the source's name is read as markup, and its blanks stay.
+    void sourceNameShowsAsWritten()
+    {
+        QFETCH(QString, name);
+        Fixture fx(m_tone, TMsgForm::SuccessMessage(QStringLiteral("/music/") + name));
+        QTextDocument shown;
+        shown.setHtml(fx.labMsg->text());
+        QCOMPARE(shown.toPlainText(), mendo::FormatText(mendo::SRepairSuccess, {name}));
     }
 
     void helpKeyOpensTheHelpFile()
