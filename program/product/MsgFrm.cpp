@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 #include "MendoUtils.h"

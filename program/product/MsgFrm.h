@@ -28,7 +28,7 @@ public:
              const QString& srcFileName, const QString& tempFileName);
     ~TMsgForm() override;
 
-    // The message for a repaired source: the catalogue's success text naming the file.
+    // The message for a repaired source: the catalogue's success text with the file's name escaped for the rich-text label.
     static QString SuccessMessage(const QString& srcFileName);
 
     // "00:01:02"; hours take more digits past 99.
