@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QFile>
+#include <QMediaDevices>
+#include <QMediaPlayer>
 
 namespace kestrune {
 
@@ -12,6 +15,15 @@ inline void ChooseMediaBackend()
 {
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
+
+// Loads the media backend (its plugin and the codec libraries behind it) and connects to the sound server for the list of
+// audio outputs. Otherwise the first result dialog does both, and on a busy machine it waits for them. Call once the window
+// is up.
+inline void PreloadMediaBackend()
+{
+    const QMediaPlayer loadsTheBackend;
+    QMediaDevices::audioOutputs();
 }
 
 // The program's look, from the skin resource (skin/skin.qrc) compiled into the executable.

@@ -1,11 +1,14 @@
 // The result dialog of a successful repair: the message, a player for the repaired audio, and the way to the Options tab.
 #include "MsgFrm.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPushButton>
 #include <QShowEvent>
@@ -14,8 +17,10 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 
+#include "MendoUtils.h"
 #include "SpecStrings.h"
 #include "controls/NamedWidget.h"
 
@@ -32,7 +37,9 @@ constexpr int kPlayerTop = 102;                  // the Play row; every player c
 constexpr int kMessageToPlayer = 16;
 constexpr int kPromptToClose = 50;
 constexpr int kBottomMargin = 60;
-constexpr int kOpenTimeoutMs = 5000;
+// The backend itself is loaded ahead (PreloadMediaBackend); opening a file can still take long on a busy machine, and
+// giving up turns a successful repair into an error.
+constexpr int kOpenTimeoutMs = 30000;
 constexpr int kUpdateIntervalMs = 100;
 constexpr int kProgressStepMs = 1000;
 constexpr int kProgressPageMs = 5000;
@@ -64,6 +71,19 @@ QLabel* NewHtmlLabel(QWidget* panel, const char* name, const QRect& place)
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     return label;
+}
+
+// With no audio output (no sound server reachable) the FFmpeg backend's audio thread writes into a sink that never opened
+// and takes the program down, so such a player gets no audio output and cannot be started.
+bool HasAudioOutput()
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+// Plain text for a rich-text label, shown exactly as written: no markup, no entities, every blank kept.
+QString AsWritten(const QString& text)
+{
+    return QStringLiteral("<span style=\"white-space:pre-wrap\">%1</span>").arg(text.toHtmlEscaped());
 }
 
 int Bottom(const QWidget* control)
@@ -110,11 +130,10 @@ bool IsPlayable(const QMediaPlayer& player)
 
 QString OpenErrorText(const QMediaPlayer& player, const QString& fileName)
 {
-    if (!player.errorString().isEmpty())
-        return player.errorString();
-    const QString reason = player.mediaStatus() == QMediaPlayer::LoadingMedia ? QStringLiteral("the media system did not answer in time")
-                                                                              : QStringLiteral("it holds no playable audio");
-    return QStringLiteral("Cannot play %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+    QString reason = player.errorString();
+    if (reason.isEmpty())
+        reason = player.mediaStatus() == QMediaPlayer::LoadingMedia ? SMediaNoAnswerReason : SNoPlayableAudioReason;
+    return mendo::FormatText(SMediaOpenError, {QDir::toNativeSeparators(fileName), reason});
 }
 
 // Opens the file and waits until the player has loaded it or given up; the dialog must not exist without it.
@@ -152,6 +171,7 @@ TMsgForm::TMsgForm(QWidget* owner, const mendo::SkinData* formSkinData, const me
     chkRepeat = NewControl<QCheckBox>(panel, "chkRepeat", QRect(355, 108, 0, 20));
     lblTime = NewControl<QLabel>(panel, "lblTime", QRect(kRightEdge - kLabelWidth, 137, kLabelWidth, 20));
     trkProgress = NewTrackBar(panel, "trkProgress", 161, kProgressStepMs, kProgressPageMs);
+    labNoAudioOutput = NewControl<QLabel>(panel, "labNoAudioOutput", QRect(21, 137, kPromptWidth, 20));
     labVolumePrompt = NewControl<QLabel>(panel, "labVolumePrompt", QRect(21, 219, kLabelWidth, 20));
     trkVolume = NewTrackBar(panel, "trkVolume", 246, 1, kVolumePage);
     labUseSampleFilePrompt = NewHtmlLabel(panel, "labUseSampleFilePrompt", QRect(21, 303, kPromptWidth, 0));
@@ -162,10 +182,16 @@ TMsgForm::TMsgForm(QWidget* owner, const mendo::SkinData* formSkinData, const me
     chkRepeat->setChecked(true);
     chkRepeat->adjustSize();
     lblTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    labNoAudioOutput->setText(SNoAudioOutputPrompt);
     labUseSampleFilePrompt->setText(SUseSampleFilePrompt);
     btnGoToOptions->setText(SGoToOptionsCaption);
 
-    MediaPlayer->setAudioOutput(m_audioOutput);
+    const bool canPlay = HasAudioOutput();
+    if (canPlay)
+        MediaPlayer->setAudioOutput(m_audioOutput);
+    for (QWidget* control : std::initializer_list<QWidget*>{btnPlay, chkRepeat, trkProgress, trkVolume})
+        control->setEnabled(canPlay);
+    labNoAudioOutput->setVisible(!canPlay);
     OpenMedia(*MediaPlayer, tempFileName);
     // Queued, like a notification: a repeat starts once the player has finished reporting the end, not inside that report.
     connect(MediaPlayer, &QMediaPlayer::mediaStatusChanged, this, &TMsgForm::MediaPlayerNotify, Qt::QueuedConnection);
@@ -194,6 +220,11 @@ TMsgForm::~TMsgForm()
     // The caller deletes the file as soon as the dialog is gone.
     MediaPlayer->stop();
     MediaPlayer->setSource(QUrl());
+}
+
+QString TMsgForm::SuccessMessage(const QString& srcFileName)
+{
+    return mendo::FormatText(mendo::SRepairSuccess, {AsWritten(QFileInfo(srcFileName).fileName())});
 }
 
 QString TMsgForm::FormatPlayTime(qint64 ms)
@@ -233,8 +264,11 @@ void TMsgForm::btnStopClick()
 void TMsgForm::trkProgressChange(int position)
 {
     const bool wasPlaying = IsPlaying(*MediaPlayer);
+    // The FFmpeg backend reads ahead; once its reader has reached the end of the file (the last half second or so), a seek
+    // during playback leaves that reader stopped and playback frozen, and only resuming from a pause starts it again.
+    if (wasPlaying)
+        MediaPlayer->pause();
     MediaPlayer->setPosition(position);
-    // A backend may stop on a seek; the user's playback goes on from the new place.
     if (wasPlaying)
         MediaPlayer->play();
 }

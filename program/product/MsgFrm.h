@@ -13,7 +13,8 @@ class QTimer;
 
 namespace kestrune {
 
-// Raised by the constructor when the player cannot open the file; what() is the media system's message.
+// Raised by the constructor when the player cannot open the file; what() is the catalogue's text in UTF-8, naming the file
+// and giving the media system's reason.
 class MediaOpenError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -26,6 +27,9 @@ public:
     TMsgForm(QWidget* owner, const mendo::SkinData* formSkinData, const mendo::SkinData* ctrlSkinData, const QString& message,
              const QString& srcFileName, const QString& tempFileName);
     ~TMsgForm() override;
+
+    // The message for a repaired source: the catalogue's success text with the file's name escaped for the rich-text label.
+    static QString SuccessMessage(const QString& srcFileName);
 
     // "00:01:02"; hours take more digits past 99.
     static QString FormatPlayTime(qint64 ms);
@@ -49,6 +53,7 @@ private:
     QCheckBox* chkRepeat;
     QLabel* lblTime;
     QSlider* trkProgress;
+    QLabel* labNoAudioOutput;
     QLabel* labVolumePrompt;
     QSlider* trkVolume;
     QLabel* labUseSampleFilePrompt;

@@ -32,6 +32,10 @@ SPEC_TEXT(PlayMsgForm, SUseSampleFilePrompt,
           "file, then set it in the \"Options\" tab, and repair the source file again. <BR><BR>If you cannot get a sample file, please set "
           "the default parameters for the WAV file and try again.")
 SPEC_TEXT(PlayMsgForm, SGoToOptionsCaption, "Go to \"Options\" tab")
+SPEC_TEXT(PlayMsgForm, SNoAudioOutputPrompt, "No audio output found: playback is off.")
+SPEC_TEXT(PlayMsgForm, SMediaOpenError, "Cannot play the repaired file '%s': %s")
+SPEC_TEXT(PlayMsgForm, SMediaNoAnswerReason, "the media system did not answer in time")
+SPEC_TEXT(PlayMsgForm, SNoPlayableAudioReason, "it holds no playable audio")
 SPEC_FRAMEWORK_TEXT(PlayMsgForm, SShowReparationReport, "<BR><BR><B>Below is the preview of the recovered database:</B>")
 SPEC_FRAMEWORK_TEXT(SuccessMsgForm, SRepairSuccess, "WAV file '%s' have been repaired successfully!")
 SPEC_FRAMEWORK_TEXT(MainFormHint, StxtDstFileHint, "Input fixed WAV file name")

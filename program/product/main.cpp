@@ -1,4 +1,5 @@
 // kestrune: the desktop program. Creates the main window, runs until it is closed, saves the settings.
+#include <QTimer>
 #include <cstdio>
 
 #include "AppSetup.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv)
     QObject::connect(&termination, &mendo::TerminationSignal::Received, &mainForm, &kestrune::TMainForm::Terminate);
     mainForm.FormCreate(app.arguments().mid(1));
     mainForm.show();
+    // Once the window is up, so the first result dialog does not wait for the media backend.
+    QTimer::singleShot(0, &mainForm, kestrune::PreloadMediaBackend);
     app.exec();
     mainForm.FormDestroy();
     return 0;

@@ -85,10 +85,9 @@ void TMendoMsgForm::showEvent(QShowEvent* event)
 
 void TMendoMsgForm::labMsgLinkClick(const QString& href)
 {
+    // The texts come from language files anyone can edit: a link may lead to a web page, never to a file, program or script.
     const QUrl url(href);
-    if (url.scheme().isEmpty())
-        OpenFileWithShell(this, href);
-    else
+    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
         QDesktopServices::openUrl(url);
 }
 

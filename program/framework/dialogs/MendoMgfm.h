@@ -23,7 +23,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Opens a clicked link (or a file) with the desktop's handler.
+    // Opens a clicked web link (http or https) in the browser; any other link is ignored.
     void labMsgLinkClick(const QString& href);
 
     QLabel* imgIcon;

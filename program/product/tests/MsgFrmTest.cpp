@@ -1,64 +1,24 @@
 // Tests of the result dialog: playback into the sound server, pause, seek, stop, repeat, volume, results, open errors, layout, links.
 #include <QAudioDevice>
-#include <QAudioOutput>
-#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
-#include <QLabel>
 #include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QPushButton>
-#include <QSlider>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTextDocument>
 #include <algorithm>
-#include <cmath>
 #include <memory>
-#include <numbers>
 
 #include "AppSetup.h"
-#include "MsgFrm.h"
-#include "SpecLoadStr.h"
+#include "MendoUtils.h"
+#include "MsgFrmTestSupport.h"
 #include "SpecStrings.h"
-#include "text/IniReader.h"
-#include "text/MendoLoadStr.h"
 
-using kestrune::TMsgForm;
+using namespace msgfrmtest;
 
 namespace {
 
-constexpr int kSampleRate = 44100;
-constexpr int kBytesPerFrame = 4;      // 16-bit stereo
 constexpr int kStartTimeoutMs = 5000;  // the sound server takes a moment before the position moves
 constexpr int kEndTimeoutMs = 8000;
-
-// A canonical WAV (the 44-byte header) holding a 440 Hz tone, 44100 Hz 16-bit stereo.
-QByteArray ToneWav(int milliseconds)
-{
-    const auto frames = static_cast<quint32>(qint64(kSampleRate) * milliseconds / 1000);
-    const quint32 dataSize = frames * kBytesPerFrame;
-    QByteArray wav;
-    QDataStream out(&wav, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + dataSize);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(2) << quint32(kSampleRate) << quint32(kSampleRate * kBytesPerFrame)
-        << quint16(kBytesPerFrame) << quint16(16);
-    out.writeRawData("data", 4);
-    out << dataSize;
-    for (quint32 i = 0; i < frames; ++i) {
-        const auto sample = static_cast<qint16>(std::lround(8000 * std::sin(2 * std::numbers::pi * 440 * i / kSampleRate)));
-        out << sample << sample;
-    }
-    return wav;
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Whether this process holds the file open.
 bool IsOpenHere(const QString& path)
@@ -68,64 +28,12 @@ bool IsOpenHere(const QString& path)
     return std::any_of(fds.begin(), fds.end(), [&](const QFileInfo& fd) { return fd.symLinkTarget() == target; });
 }
 
-template <typename T> T* Child(const QObject& form, const char* name = nullptr)
-{
-    T* found = name ? form.findChild<T*>(QLatin1String(name)) : form.findChild<T*>();
-    if (!found)
-        qFatal("the dialog has no control %s", name ? name : T::staticMetaObject.className());
-    return found;
-}
-
-// Drags the thumb to the value as the mouse does: pressed, moved, released.
-void DragTo(QSlider* slider, int value)
-{
-    slider->setSliderDown(true);
-    slider->setSliderPosition(value);
-    slider->setSliderDown(false);
-}
-
-void Click(QAbstractButton* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 qsizetype CountEnds(const QSignalSpy& statuses)
 {
     return std::count_if(statuses.begin(), statuses.end(), [](const QList<QVariant>& args) {
         return args.at(0).value<QMediaPlayer::MediaStatus>() == QMediaPlayer::EndOfMedia;
     });
 }
-
-// The result dialog on a file, with its controls found by name.
-struct Fixture {
-    explicit Fixture(const QString& file, const QString& message = QStringLiteral("<B>Repaired.</B>"))
-        : form(nullptr, nullptr, nullptr, message, QStringLiteral("/music/source.wav"), file)
-    {
-    }
-
-    bool Show()
-    {
-        form.show();
-        return QTest::qWaitForWindowExposed(&form);
-    }
-    bool IsPlaying() const { return player->playbackState() == QMediaPlayer::PlayingState; }
-    int PlaceInForm(const QWidget* control) const { return control->mapTo(&form, QPoint(0, 0)).y(); }
-
-    TMsgForm form;
-    QMediaPlayer* player = Child<QMediaPlayer>(form);
-    QAudioOutput* output = Child<QAudioOutput>(form);
-    QLabel* labMsg = Child<QLabel>(form, "labMsg");
-    QPushButton* btnPlay = Child<QPushButton>(form, "btnPlay");
-    QPushButton* btnStop = Child<QPushButton>(form, "btnStop");
-    QCheckBox* chkRepeat = Child<QCheckBox>(form, "chkRepeat");
-    QLabel* lblTime = Child<QLabel>(form, "lblTime");
-    QSlider* trkProgress = Child<QSlider>(form, "trkProgress");
-    QLabel* labVolumePrompt = Child<QLabel>(form, "labVolumePrompt");
-    QSlider* trkVolume = Child<QSlider>(form, "trkVolume");
-    QLabel* labUseSampleFilePrompt = Child<QLabel>(form, "labUseSampleFilePrompt");
-    QPushButton* btnGoToOptions = Child<QPushButton>(form, "btnGoToOptions");
-    QPushButton* btnClose = Child<QPushButton>(form, "btnClose");
-};
 
 // Counts the windows shown while it lives.
 class ShowWatcher : public QObject {
@@ -163,7 +71,7 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 
 private:
-    static constexpr const char* kSchemes[] = {"https", "file"};
+    static constexpr const char* kSchemes[] = {"http", "https", "file", "javascript", "mailto"};
 };
 
 }  // namespace
@@ -174,6 +82,7 @@ class MsgFrmTest : public QObject {
     QString m_tone;       // 3 s
     QString m_shortTone;  // 0.5 s, for the end of playback
     QString m_silent;     // a header without samples
+    QString m_english;    // no language file: the built-in English texts
 
 public:
     static void initMain()
@@ -187,9 +96,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(!QMediaDevices::audioOutputs().isEmpty(), "no audio output: start PulseAudio with its null sink");
-        const mendo::IniReader english(m_dir.filePath(QStringLiteral("none.ini")));
-        mendo::LoadMendoStrings(&english);
-        kestrune::LoadSpecStrings(&english);
+        m_english = m_dir.filePath(QStringLiteral("none.ini"));
+        LoadTexts(m_english);
         m_tone = m_dir.filePath(QStringLiteral("tone.wav"));
         m_shortTone = m_dir.filePath(QStringLiteral("short.wav"));
         m_silent = m_dir.filePath(QStringLiteral("silent.wav"));
@@ -198,6 +106,8 @@ private slots:
         QVERIFY(WriteFile(m_silent, ToneWav(0)));
         QCOMPARE(QFileInfo(m_silent).size(), 44);
     }
+    // A test that switches the language leaves English behind, for the next test and its data.
+    void cleanup() { LoadTexts(m_english); }
 
     void captions_data()
     {
@@ -340,6 +250,35 @@ private slots:
         QVERIFY(fx.IsPlaying());
     }
 
+    void seekBackNearTheEndPlaysOn_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::newRow("to the start") << 0;
+        QTest::newRow("a second back") << 1700;
+    }
+    // In the last half second the backend has already read the file to its end; a seek from there still plays on to the end.
+    void seekBackNearTheEndPlaysOn()
+    {
+        QFETCH(int, target);
+        Fixture fx(m_tone);
+        QVERIFY(fx.Show());
+        Click(fx.chkRepeat);  // reaching the end is the proof, so it must not start again
+        QSignalSpy statuses(fx.player, &QMediaPlayer::mediaStatusChanged);
+        bool seeked = false;
+        connect(fx.player, &QMediaPlayer::positionChanged, &fx.form, [&](qint64 position) {
+            if (!seeked && position >= 2700) {
+                seeked = true;
+                DragTo(fx.trkProgress, target);
+            }
+        });
+        Click(fx.btnPlay);
+        QTRY_VERIFY_WITH_TIMEOUT(seeked, kEndTimeoutMs);
+        QCOMPARE(CountEnds(statuses), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(fx.trkProgress->value() > target + 500, kStartTimeoutMs);
+        QVERIFY(fx.IsPlaying());
+        QTRY_COMPARE_WITH_TIMEOUT(CountEnds(statuses), 1, kEndTimeoutMs);
+    }
+
     void stopReturnsToTheStart()
     {
         Fixture fx(m_tone);
@@ -479,6 +418,7 @@ private slots:
         QTest::newRow("empty") << "empty.wav" << true << QByteArray();
         QTest::newRow("text") << "notes.wav" << true << QByteArray("This is not audio, only a note about a recording.\n").repeated(40);
     }
+    // The error is the catalogue's text in the user's language, naming the file, with the media system's reason.
     void unplayableFileRaises()
     {
         QFETCH(QString, name);
@@ -487,6 +427,9 @@ private slots:
         const QString path = m_dir.filePath(name);
         if (exists)
             QVERIFY(WriteFile(path, content));
+        const QString language = m_dir.filePath(QStringLiteral("kestrune_DEU.ini"));
+        QVERIFY(WriteFile(language, "[PlayMsgForm]\nSMediaOpenError=Wiedergabe von '%s' unmöglich: %s\n"));
+        LoadTexts(language);
         ShowWatcher windows;
         QString message;
         try {
@@ -495,7 +438,8 @@ private slots:
         } catch (const kestrune::MediaOpenError& error) {
             message = QString::fromUtf8(error.what());
         }
-        QVERIFY(!message.isEmpty());
+        const QString withoutReason = mendo::FormatText(kestrune::SMediaOpenError, {path, QString()});
+        QVERIFY2(message.startsWith(withoutReason) && message.size() > withoutReason.size(), qPrintable(message));
         QCOMPARE(windows.shown, 0);
     }
 
@@ -546,23 +490,52 @@ private slots:
     {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("href");
-        QTest::addColumn<QUrl>("opened");
+        QTest::addColumn<bool>("opens");
         QTest::newRow("web address in the message") << "labMsg"
-                                                    << "https://www.kestrune.com/support" << QUrl("https://www.kestrune.com/support");
-        QTest::newRow("path in the message") << "labMsg"
-                                             << "/music/fixed take.wav" << QUrl::fromLocalFile("/music/fixed take.wav");
+                                                    << "https://www.kestrune.com/support" << true;
         QTest::newRow("web address in the hint") << "labUseSampleFilePrompt"
-                                                 << "https://www.kestrune.com/sample" << QUrl("https://www.kestrune.com/sample");
+                                                 << "http://www.kestrune.com/sample" << true;
+        QTest::newRow("scheme in capitals") << "labMsg"
+                                            << "HTTPS://www.kestrune.com/support" << true;
+        QTest::newRow("path") << "labMsg"
+                              << "/music/fixed take.wav" << false;
+        QTest::newRow("file") << "labUseSampleFilePrompt"
+                              << "file:///usr/bin/xterm" << false;
+        QTest::newRow("script") << "labMsg"
+                                << "javascript:alert(1)" << false;
+        QTest::newRow("mail") << "labMsg"
+                              << "mailto:support@kestrune.com" << false;
     }
+    // Links open web pages and nothing else: not a file, not a program, not a script.
     void links()
     {
         QFETCH(QString, label);
         QFETCH(QString, href);
-        QFETCH(QUrl, opened);
+        QFETCH(bool, opens);
         Fixture fx(m_tone);
         UrlRecorder desktop;
         emit Child<QLabel>(fx.form, label.toLatin1().constData())->linkActivated(href);
-        QCOMPARE(desktop.opened, QList<QUrl>{opened});
+        QCOMPARE(desktop.opened, opens ? QList<QUrl>{QUrl(href)} : QList<QUrl>{});
+    }
+
+    void sourceNameShowsAsWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bold tag") << "<b>x.wav";
+        QTest::newRow("link tag") << "<a href=\"https:x\">x.wav";
+        QTest::newRow("ampersand") << "a&b.wav";
+        QTest::newRow("entity") << "a &amp; b.wav";
+        QTest::newRow("line break tag") << "a<BR>b.wav";
+        QTest::newRow("two blanks") << "take  2.wav";
+    }
+    // The message is rich text; nothing in the source's name is read as markup, and its blanks stay.
+    void sourceNameShowsAsWritten()
+    {
+        QFETCH(QString, name);
+        Fixture fx(m_tone, TMsgForm::SuccessMessage(QStringLiteral("/music/") + name));
+        QTextDocument shown;
+        shown.setHtml(fx.labMsg->text());
+        QCOMPARE(shown.toPlainText(), mendo::FormatText(mendo::SRepairSuccess, {name}));
     }
 
     void helpKeyOpensTheHelpFile()
