@@ -171,6 +171,11 @@ QString HTMLToPlainText(const QString& text)
             break;  // a "<" that closes nowhere stays, with the rest of the text
         plain.remove(open, close - open + 1);
     }
+    // Escaped text (file names in a message) reads as written; "&amp;" last, so "&amp;lt;" stays "&lt;".
+    static const std::pair<const char*, const char*> kEntities[] = {{"&lt;", "<"},  {"&gt;", ">"},   {"&quot;", "\""},
+                                                                    {"&#39;", "'"}, {"&nbsp;", " "}, {"&amp;", "&"}};
+    for (const auto& [entity, character] : kEntities)
+        plain.replace(QLatin1String(entity), QLatin1String(character));
     return plain;
 }
 

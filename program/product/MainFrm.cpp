@@ -197,7 +197,7 @@ void TMainForm::GetResultMessage(const QString& srcFile, const QString& dstFile,
 
 void TMainForm::GetSuccessMessage(const QString& srcFile, const QString& /*dstFile*/, QString& text)
 {
-    text = FormatText(mendo::SRepairSuccess, {QFileInfo(srcFile).fileName()});
+    text = TMsgForm::SuccessMessage(srcFile);
 }
 
 std::unique_ptr<QDialog> TMainForm::CreateResultForm(const QString& text)

@@ -106,6 +106,8 @@ private slots:
                                             << "ac<d";
         QTest::newRow("no markup") << "plain"
                                    << "plain";
+        QTest::newRow("escaped name reads as written") << "<span>'a &amp; &lt;b&gt; &quot;c&quot; &amp;lt;.wav'</span>"
+                                                       << "'a & <b> \"c\" &lt;.wav'";
     }
     void htmlToPlainText()
     {

@@ -664,6 +664,20 @@ private slots:
         QCOMPARE(Child<QLineEdit>("txtTempDir")->text(), QStringLiteral("/scratch/new/"));
     }
 
+    // A name that looks like markup is shown as written, in the result and in the log.
+    void nameThatLooksLikeMarkupIsShownAsWritten()
+    {
+        const QString src = WriteSource(QStringLiteral("x<i>y & z.wav"), 0.2);
+        QString shown;
+        OnNextDialog<kestrune::TMsgForm>([&](kestrune::TMsgForm* d) {
+            shown = d->findChild<QLabel*>(QStringLiteral("labMsg"))->text();
+            d->reject();
+        });
+        Repair(src, Path(QStringLiteral("xy_fixed.wav")));
+        QCOMPARE(Log().last(), QStringLiteral("WAV file 'x<i>y & z.wav' have been repaired successfully!"));
+        QVERIFY2(shown.contains(QStringLiteral("x&lt;i&gt;y &amp; z.wav")), qPrintable(shown));
+    }
+
     // Known before anything runs, not after a long repair whose result could not be saved.
     void outputFolderThatCannotBeWrittenIsRefused()
     {
