@@ -2,22 +2,13 @@
 #include "WrittenFormat.h"
 
 #include <array>
-#include <cstring>
+#include <cstdio>
 #include <fstream>
 #include <sys/stat.h>
 
+#include "LittleEndian.h"
+
 namespace kestrune::cli {
-namespace {
-
-std::uint64_t LE(const std::uint8_t* at, int bytes)
-{
-    std::uint64_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | at[i];
-    return value;
-}
-
-}  // namespace
 
 std::optional<WrittenFormat> ReadWrittenFormat(const std::string& path)
 {
@@ -32,21 +23,21 @@ std::optional<WrittenFormat> ReadWrittenFormat(const std::string& path)
     WrittenFormat f;
     f.fileBytes = static_cast<std::uint64_t>(st.st_size);
     std::size_t fmt;  // offset of the fmt chunk's record
-    if (got >= 44 && std::memcmp(&h[0], "RIFF", 4) == 0 && std::memcmp(&h[8], "WAVEfmt ", 8) == 0) {
+    if (got >= 44 && FourCCEqual(&h[0], "RIFF") && FourCCEqual(&h[8], "WAVE") && FourCCEqual(&h[12], "fmt ")) {
         fmt = 20;
-        f.dataBytes = LE(&h[40], 4);
-    } else if (got >= 80 && std::memcmp(&h[0], "RF64", 4) == 0 && std::memcmp(&h[8], "WAVEds64", 8) == 0) {
+        f.dataBytes = LoadLE32(&h[40]);
+    } else if (got >= 80 && FourCCEqual(&h[0], "RF64") && FourCCEqual(&h[8], "WAVE") && FourCCEqual(&h[12], "ds64")) {
         fmt = 56;
-        f.dataBytes = LE(&h[28], 8);
+        f.dataBytes = LoadLE64(&h[28]);
         f.rf64 = true;
     } else {
         return std::nullopt;
     }
-    f.tag = static_cast<std::uint16_t>(LE(&h[fmt], 2));
-    f.channels = static_cast<std::uint16_t>(LE(&h[fmt + 2], 2));
-    f.rate = static_cast<std::uint32_t>(LE(&h[fmt + 4], 4));
-    f.bytesPerSecond = static_cast<std::uint32_t>(LE(&h[fmt + 8], 4));
-    f.bits = static_cast<std::uint16_t>(LE(&h[fmt + 14], 2));
+    f.tag = LoadLE16(&h[fmt]);
+    f.channels = LoadLE16(&h[fmt + 2]);
+    f.rate = LoadLE32(&h[fmt + 4]);
+    f.bytesPerSecond = LoadLE32(&h[fmt + 8]);
+    f.bits = LoadLE16(&h[fmt + 14]);
     return f;
 }
 

@@ -10,20 +10,20 @@
 #include "CFileEx.h"
 #include "ChunkChain.h"
 #include "FramePhase.h"
+#include "LittleEndian.h"
 
 namespace kstrn {
 namespace {
+
+using kestrune::FourCCEqual;
+using kestrune::LoadLE16;
+using kestrune::LoadLE32;
 
 constexpr std::size_t kExtensionSize = 24;  // cbSize, valid bits, channel mask, sub-format GUID
 constexpr std::uint8_t kStandardGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 constexpr std::size_t kScanLookahead = 24;  // a chunk header and a format record after it
 constexpr std::size_t kScanBufferSize = 1 << 18;
 constexpr std::size_t kCopyChunkSize = 1 << 20;
-
-std::uint32_t ReadLE32(const std::uint8_t* at)
-{
-    return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
-}
 
 // The source through a large buffer that moves forward, so the scan can look at many offsets at once.
 class ScanBuffer {
@@ -61,14 +61,9 @@ inline bool MayBeRecord(const std::uint8_t* q)
            static_cast<std::uint8_t>(q[14] - 1) < 64;
 }
 
-inline bool IsId(const std::uint8_t* q, const char* id)
-{
-    return q[0] == id[0] && q[1] == id[1] && q[2] == id[2] && q[3] == id[3];
-}
-
 inline bool MayMatter(const std::uint8_t* q, bool needFormat)
 {
-    return IsId(q, "data") || (needFormat && (IsId(q, "fmt ") || MayBeRecord(q)));
+    return FourCCEqual(q, "data") || (needFormat && (FourCCEqual(q, "fmt ") || MayBeRecord(q)));
 }
 
 // First offset in [0, n) of the buffer at d where something may be found; n when none. Blocks of
@@ -105,6 +100,30 @@ KSTRN_WIDE_VECTORS std::size_t FindCandidate(const std::uint8_t* d, std::size_t 
     return n;
 }
 
+// Reports, in order, the percentages that single steps from position `from` to each position up to `to`
+// would have reported: one binary search per change of percentage, not one report per offset.
+void ReportStepPercents(CCommunicator& comm, std::uint64_t from, std::uint64_t to, std::uint64_t length)
+{
+    if (length == 0)
+        return;
+    std::uint64_t x = from + 1;
+    while (x <= to) {
+        const std::uint64_t percent = PercentOf(x, length);
+        comm.ReportPercent(static_cast<std::uint8_t>(percent));
+        if (PercentOf(to, length) == percent)
+            break;
+        std::uint64_t lo = x + 1, hi = to;  // find the first position with a higher percentage
+        while (lo < hi) {
+            const std::uint64_t mid = lo + (hi - lo) / 2;
+            if (PercentOf(mid, length) > percent)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        x = lo;
+    }
+}
+
 }  // namespace
 
 std::uint16_t OutputFormatTag(const PCMFormat& record, CFileEx& reader, std::uint64_t extensionOffset, bool hasExtension,
@@ -115,11 +134,11 @@ std::uint16_t OutputFormatTag(const PCMFormat& record, CFileEx& reader, std::uin
         return record.wFormatTag;
     std::uint8_t ext[kExtensionSize];
     reader.Seek(static_cast<std::int64_t>(extensionOffset), CFileEx::begin);
-    if (!hasExtension || reader.Read(ext, sizeof ext) < sizeof ext || (ext[0] | (ext[1] << 8)) < 22)
+    if (!hasExtension || reader.Read(ext, sizeof ext) < sizeof ext || LoadLE16(ext) < 22)
         return kWaveFormatPcm;
     if (!trustExtension && std::memcmp(ext + 10, kStandardGuidTail, sizeof kStandardGuidTail) != 0)
         return kWaveFormatPcm;
-    const auto tag = static_cast<std::uint16_t>(ext[8] | (ext[9] << 8));
+    const std::uint16_t tag = LoadLE16(ext + 8);
     return tag != 0 ? tag : kWaveFormatPcm;
 }
 
@@ -132,28 +151,6 @@ void CWAVFile5::ScanChunks(CFileEx& reader, bool lookForData, bool& formatFound,
     CCommunicator& comm = *m_pCommunicator;
     const std::uint64_t length = reader.GetLength();
     ScanBuffer buffer(reader);
-
-    // Reports the percentages of the single steps from position `from` to each position up to `to`.
-    auto reportSteps = [&](std::uint64_t from, std::uint64_t to) {
-        if (length == 0)
-            return;
-        std::uint64_t x = from + 1;
-        while (x <= to) {
-            const std::uint64_t percent = PercentOf(x, length);
-            comm.ReportPercent(static_cast<std::uint8_t>(percent));
-            if (PercentOf(to, length) == percent)
-                break;
-            std::uint64_t lo = x + 1, hi = to;  // find the first position with a higher percentage
-            while (lo < hi) {
-                const std::uint64_t mid = lo + (hi - lo) / 2;
-                if (PercentOf(mid, length) > percent)
-                    hi = mid;
-                else
-                    lo = mid + 1;
-            }
-            x = lo;
-        }
-    };
 
     std::uint64_t p = 0;
     std::uint64_t nextStopQuery = 0;
@@ -174,7 +171,7 @@ void CWAVFile5::ScanChunks(CFileEx& reader, bool lookForData, bool& formatFound,
             const std::uint64_t limit = std::min(nextStopQuery, buffer.End() - kScanLookahead + 1);
             const std::uint64_t q = p + FindCandidate(buffer.At(p), static_cast<std::size_t>(limit - p), needFormat);
             if (q > p) {
-                reportSteps(p, q);
+                ReportStepPercents(comm, p, q, length);
                 p = q;
                 continue;
             }
@@ -183,13 +180,13 @@ void CWAVFile5::ScanChunks(CFileEx& reader, bool lookForData, bool& formatFound,
         const std::uint8_t* at = buffer.At(p);
         std::uint64_t step = 1;
         if (needFormat) {
-            if (std::memcmp(at, "fmt ", 4) == 0) {
+            if (FourCCEqual(at, "fmt ")) {
                 if (avail < 24)
                     return;
                 formatFound = true;
                 m_qwFmtChunkOffset = p;
                 m_fmt = PCMFormatFromBytes(at + 8);
-                m_fmt.wFormatTag = OutputFormatTag(m_fmt, reader, p + 24, ReadLE32(at + 4) >= 16 + kExtensionSize, true);
+                m_fmt.wFormatTag = OutputFormatTag(m_fmt, reader, p + 24, LoadLE32(at + 4) >= 16 + kExtensionSize, true);
                 step = 24;
             } else if (avail >= 16 && IsPlausibleFormat(PCMFormatFromBytes(at))) {
                 formatFound = true;
@@ -198,11 +195,11 @@ void CWAVFile5::ScanChunks(CFileEx& reader, bool lookForData, bool& formatFound,
                 step = 16;
             }
         }
-        if (needData && std::memcmp(at, "data", 4) == 0) {
+        if (needData && FourCCEqual(at, "data")) {
             dataFound = true;
             m_qwDataOffset = p + 8;
             // A size of 0 with audio behind it is a recording whose header was never finalised.
-            const std::uint32_t size = ReadLE32(at + 4);
+            const std::uint32_t size = LoadLE32(at + 4);
             m_dwDataSize = size == 0 && length > m_qwDataOffset ? kUnknownDataSize : size;
             step = 8;
         }

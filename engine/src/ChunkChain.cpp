@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "CFileEx.h"
+#include "LittleEndian.h"
 
 namespace kstrn {
 namespace {
@@ -31,7 +32,7 @@ std::optional<ChunkHeader> ReadHeader(CFileEx& reader, std::uint64_t at)
     if (reader.Read(bytes, sizeof bytes) < sizeof bytes)
         return std::nullopt;
     ChunkHeader header{at, {bytes[0], bytes[1], bytes[2], bytes[3]}, 0};
-    header.size = bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (static_cast<std::uint32_t>(bytes[7]) << 24);
+    header.size = kestrune::LoadLE32(bytes + 4);
     return header;
 }
 

@@ -1,38 +1,30 @@
 // Format record plausibility and the writers of the canonical and the RF64 header.
 #include "PCMFormat.h"
 
-#include <cstring>
-
 #include "CFile.h"
+#include "LittleEndian.h"
 
 namespace kstrn {
 namespace {
 
-void PutLE(std::uint8_t* at, std::uint64_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t GetLE(const std::uint8_t* at, int bytes)
-{
-    std::uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | at[i];
-    return value;
-}
+using kestrune::LoadLE16;
+using kestrune::LoadLE32;
+using kestrune::StoreFourCC;
+using kestrune::StoreLE16;
+using kestrune::StoreLE32;
+using kestrune::StoreLE64;
 
 // "fmt ", its size 16 and the record: 24 bytes.
 void PutFmtChunk(std::uint8_t* at, const PCMFormat& f)
 {
-    std::memcpy(at, "fmt ", 4);
-    PutLE(at + 4, 16, 4);
-    PutLE(at + 8, f.wFormatTag, 2);
-    PutLE(at + 10, f.nChannels, 2);
-    PutLE(at + 12, f.nSamplesPerSec, 4);
-    PutLE(at + 16, f.nAvgBytesPerSec, 4);
-    PutLE(at + 20, f.nBlockAlign, 2);
-    PutLE(at + 22, f.wBitsPerSample, 2);
+    StoreFourCC(at, "fmt ");
+    StoreLE32(at + 4, 16);
+    StoreLE16(at + 8, f.wFormatTag);
+    StoreLE16(at + 10, f.nChannels);
+    StoreLE32(at + 12, f.nSamplesPerSec);
+    StoreLE32(at + 16, f.nAvgBytesPerSec);
+    StoreLE16(at + 20, f.nBlockAlign);
+    StoreLE16(at + 22, f.wBitsPerSample);
 }
 
 }  // namespace
@@ -44,14 +36,14 @@ PCMFormat DefaultPCMFormat()
 
 PCMFormat PCMFormatFromBytes(const std::uint8_t* bytes)
 {
-    return PCMFormat{
-        static_cast<std::uint16_t>(GetLE(bytes, 2)),
-        static_cast<std::uint16_t>(GetLE(bytes + 2, 2)),
-        GetLE(bytes + 4, 4),
-        GetLE(bytes + 8, 4),
-        static_cast<std::uint16_t>(GetLE(bytes + 12, 2)),
-        static_cast<std::uint16_t>(GetLE(bytes + 14, 2)),
-    };
+    PCMFormat f;
+    f.wFormatTag = LoadLE16(bytes);
+    f.nChannels = LoadLE16(bytes + 2);
+    f.nSamplesPerSec = LoadLE32(bytes + 4);
+    f.nAvgBytesPerSec = LoadLE32(bytes + 8);
+    f.nBlockAlign = LoadLE16(bytes + 12);
+    f.wBitsPerSample = LoadLE16(bytes + 14);
+    return f;
 }
 
 bool IsPlausibleFormat(const PCMFormat& f)
@@ -74,29 +66,30 @@ bool IsPlausibleFormat(const PCMFormat& f)
 std::array<std::uint8_t, kHeaderSize> BuildWAVHeader(const PCMFormat& f, std::uint32_t dataSize)
 {
     std::array<std::uint8_t, kHeaderSize> h{};
-    std::memcpy(&h[0], "RIFF", 4);
-    PutLE(&h[4], static_cast<std::uint32_t>(dataSize + 36u), 4);
-    std::memcpy(&h[8], "WAVE", 4);
+    StoreFourCC(&h[0], "RIFF");
+    StoreLE32(&h[4], dataSize + 36u);
+    StoreFourCC(&h[8], "WAVE");
     PutFmtChunk(&h[12], f);
-    std::memcpy(&h[36], "data", 4);
-    PutLE(&h[40], dataSize, 4);
+    StoreFourCC(&h[36], "data");
+    StoreLE32(&h[40], dataSize);
     return h;
 }
 
 std::array<std::uint8_t, kRF64HeaderSize> BuildRF64Header(const PCMFormat& f, std::uint64_t dataSize)
 {
     std::array<std::uint8_t, kRF64HeaderSize> h{};
-    std::memcpy(&h[0], "RF64", 4);
-    PutLE(&h[4], 0xFFFFFFFF, 4);
-    std::memcpy(&h[8], "WAVEds64", 8);
-    PutLE(&h[16], 28, 4);
-    PutLE(&h[20], dataSize + kRF64HeaderSize - 8, 8);                // RIFF size
-    PutLE(&h[28], dataSize, 8);                                      // data size
-    PutLE(&h[36], f.nBlockAlign ? dataSize / f.nBlockAlign : 0, 8);  // sample frames
-    PutLE(&h[44], 0, 4);                                             // no table of other sizes
+    StoreFourCC(&h[0], "RF64");
+    StoreLE32(&h[4], 0xFFFFFFFF);
+    StoreFourCC(&h[8], "WAVE");
+    StoreFourCC(&h[12], "ds64");
+    StoreLE32(&h[16], 28);
+    StoreLE64(&h[20], dataSize + kRF64HeaderSize - 8);                // RIFF size
+    StoreLE64(&h[28], dataSize);                                      // data size
+    StoreLE64(&h[36], f.nBlockAlign ? dataSize / f.nBlockAlign : 0);  // sample frames
+    StoreLE32(&h[44], 0);                                             // no table of other sizes
     PutFmtChunk(&h[48], f);
-    std::memcpy(&h[72], "data", 4);
-    PutLE(&h[76], 0xFFFFFFFF, 4);
+    StoreFourCC(&h[72], "data");
+    StoreLE32(&h[76], 0xFFFFFFFF);
     return h;
 }
 
