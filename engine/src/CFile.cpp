@@ -74,7 +74,15 @@ bool CFile::Open(const std::u16string& path, unsigned flags, CFileException* err
 
     if ((flags & shareDenyWrite) && ::flock(m_fd, LOCK_SH | LOCK_NB) != 0)
         return fail(errno);
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
     return true;
+}
+
+bool CFile::PathStillNamesThisFile() const
+{
+    struct stat st {};
+    return m_inode != 0 && ::lstat(m_osPath.c_str(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode;
 }
 
 void CFile::Close()

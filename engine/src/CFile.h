@@ -56,6 +56,9 @@ public:
 
     // The OS file descriptor, -1 when closed.
     int Handle() const { return m_fd; }
+    // Whether the path this object opened still names the file it opened (same device and inode),
+    // also after closing; false when nothing was opened.
+    bool PathStillNamesThisFile() const;
 
 protected:
     // Whether the test hook makes part of [offset, offset + count) unreadable.
@@ -67,6 +70,8 @@ private:
     int m_fd = -1;
     std::u16string m_strFileName;
     std::string m_osPath;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;  // 0 until a file was opened
 };
 
 }  // namespace kstrn

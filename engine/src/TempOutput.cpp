@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "CFile.h"
 #include "Utf.h"
@@ -34,6 +35,12 @@ bool CreateTempOutput(const std::u16string& folder, CFile& output, std::u16strin
         if (error.m_lOsError != EEXIST)
             return false;
     }
+}
+
+void RemoveUnhandedOutput(CFile& output)
+{
+    if (output.PathStillNamesThisFile())
+        ::unlink(ToUtf8(output.GetFilePath()).c_str());
 }
 
 }  // namespace kstrn

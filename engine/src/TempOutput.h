@@ -13,4 +13,8 @@ std::u16string SystemTempFolder();
 // Creates the first free KSTRN<n>.WAV in folder; path receives the name tried last, also on failure.
 bool CreateTempOutput(const std::u16string& folder, CFile& output, std::u16string& path);
 
+// Removes the output a failed repair created before handing it over, so that retries do not fill the
+// folder; a name that another file has taken since (or that was never created) is left alone.
+void RemoveUnhandedOutput(CFile& output);
+
 }  // namespace kstrn

@@ -306,8 +306,9 @@ TEST_F(Repair_, SourceHeldForReadingByAnotherProgramStillOpens)
 }
 
 // A write that fails (here: the file-size limit standing in for a full disk) takes the
-// "Error 2" path: the failure is reported twice and no output path or count follows.
-TEST_F(Repair_, OutputWriteFailureIsErrorTwoAndKeepsThePartialFile)
+// "Error 2" path: the failure is reported twice, no output path or count follows, and the
+// partial output, whose name nobody was told, is gone.
+TEST_F(Repair_, OutputWriteFailureIsErrorTwoAndRemovesThePartialOutput)
 {
     const std::string src = Source(CanonicalWav(PcmRecord(), ToneAudio(100000)));
     rlimit old{};
@@ -328,7 +329,7 @@ TEST_F(Repair_, OutputWriteFailureIsErrorTwoAndKeepsThePartialFile)
     EXPECT_EQ(run.Count(KSTRN_REPORT_OUTPUT_PATH), 0u);
     EXPECT_EQ(run.written, 0u);
     EXPECT_EQ(run.Rendered().back(), "1524:100");
-    EXPECT_EQ(ReadBytes(out).size(), 20000u);
+    EXPECT_FALSE(Exists(out));
 }
 
 TEST_F(Repair_, AnyOtherFailureIsErrorThree)
@@ -356,6 +357,31 @@ TEST_F(Repair_, AnyOtherFailureIsErrorThree)
     EXPECT_EQ(KSTRN_Repair(&block), 0);
     const std::string error = "Error 3: Unknown error in whole recovery process.";
     EXPECT_EQ(ctx.errors, (std::vector<std::string>{error, error}));
+    EXPECT_TRUE(std::filesystem::is_empty(OutputDir())) << "the output created before the failure is left behind";
+}
+
+// A failed repair removes the output it created, never a file that has taken that name since.
+TEST_F(Repair_, FailureLeavesAFileThatTookTheOutputNameAlone)
+{
+    const std::string src = Source(kCanonical);
+    struct Ctx {
+        std::string out;
+    } ctx{OutputDir() + "/KSTRN0.WAV"};
+    auto callback = [](std::uint32_t code, void*, void* user) -> std::int32_t {
+        if (code == KSTRN_REPORT_LOG_LINE) {
+            const std::string& out = static_cast<Ctx*>(user)->out;
+            std::filesystem::rename(out, out + ".moved");
+            WriteBytes(out, Text("someone else's"));
+            throw std::logic_error("caller failed");
+        }
+        return 0;
+    };
+    const std::u16string src16 = U16(src);
+    TOptionsStruct options{};
+    TRepairCallBlock block{src16.c_str(), &options, 0, nullptr, callback, &ctx};
+    KSTRN_MaskCallBlock(&block);
+    EXPECT_EQ(KSTRN_Repair(&block), 0);
+    EXPECT_EQ(ReadBytes(ctx.out), Text("someone else's"));
 }
 
 // ---- texts in the caller's language -----------------------------------------------------------
