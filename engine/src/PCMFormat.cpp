@@ -1,6 +1,8 @@
 // Format record plausibility and the writers of the canonical and the RF64 header.
 #include "PCMFormat.h"
 
+#include <algorithm>
+
 #include "CFile.h"
 #include "LittleEndian.h"
 
@@ -14,17 +16,35 @@ using kestrune::StoreLE16;
 using kestrune::StoreLE32;
 using kestrune::StoreLE64;
 
-// "fmt ", its size 16 and the record: 24 bytes.
-void PutFmtChunk(std::uint8_t* at, const PCMFormat& f)
+// Bytes of the fmt chunk: header, record, extension and the pad byte an odd length needs.
+std::size_t FmtChunkSize(const FmtExtension& extension)
 {
-    StoreFourCC(at, "fmt ");
-    StoreLE32(at + 4, 16);
-    StoreLE16(at + 8, f.wFormatTag);
-    StoreLE16(at + 10, f.nChannels);
-    StoreLE32(at + 12, f.nSamplesPerSec);
-    StoreLE32(at + 16, f.nAvgBytesPerSec);
-    StoreLE16(at + 20, f.nBlockAlign);
-    StoreLE16(at + 22, f.wBitsPerSample);
+    return 8 + 16 + extension.size() + (extension.size() & 1);
+}
+
+// "fmt ", its size, the record and the extension, at the end of `h`.
+void AppendFmtChunk(std::vector<std::uint8_t>& h, const PCMFormat& f, const FmtExtension& extension)
+{
+    const std::size_t at = h.size();
+    h.resize(at + FmtChunkSize(extension));
+    StoreFourCC(&h[at], "fmt ");
+    StoreLE32(&h[at + 4], static_cast<std::uint32_t>(16 + extension.size()));
+    StoreLE16(&h[at + 8], f.wFormatTag);
+    StoreLE16(&h[at + 10], f.nChannels);
+    StoreLE32(&h[at + 12], f.nSamplesPerSec);
+    StoreLE32(&h[at + 16], f.nAvgBytesPerSec);
+    StoreLE16(&h[at + 20], f.nBlockAlign);
+    StoreLE16(&h[at + 22], f.wBitsPerSample);
+    std::copy(extension.begin(), extension.end(), h.begin() + static_cast<std::ptrdiff_t>(at + 24));
+}
+
+// "data" and its 32-bit size, at the end of `h`.
+void AppendDataHeader(std::vector<std::uint8_t>& h, std::uint32_t size)
+{
+    const std::size_t at = h.size();
+    h.resize(at + 8);
+    StoreFourCC(&h[at], "data");
+    StoreLE32(&h[at + 4], size);
 }
 
 }  // namespace
@@ -63,45 +83,65 @@ bool IsPlausibleFormat(const PCMFormat& f)
     return f.nBlockAlign == static_cast<std::uint16_t>(bytesPerSample * f.nChannels);
 }
 
-std::array<std::uint8_t, kHeaderSize> BuildWAVHeader(const PCMFormat& f, std::uint32_t dataSize)
+std::uint64_t MaxCanonicalDataSize(const FmtExtension& extension)
 {
-    std::array<std::uint8_t, kHeaderSize> h{};
+    return 0xFFFFFFFFull - (4 + FmtChunkSize(extension) + 8);
+}
+
+bool NeedsFmtExtension(std::uint16_t tag)
+{
+    return tag != kWaveFormatPcm && tag != kWaveFormatFloat && tag != kWaveFormatALaw && tag != kWaveFormatMuLaw &&
+           tag != kWaveFormatExtensible;
+}
+
+bool IsUsableFmtChunk(const PCMFormat& f, const FmtExtension& extension)
+{
+    if (IsPlausibleFormat(f))
+        return true;
+    // Compressed formats state bits and byte rates that the PCM arithmetic does not fit.
+    return f.wFormatTag != 0 && NeedsFmtExtension(f.wFormatTag) && f.nChannels >= 1 && f.nChannels <= 8192 && f.nSamplesPerSec >= 4000 &&
+           f.nSamplesPerSec <= 384000 && f.nBlockAlign != 0 && extension.size() >= 2 && LoadLE16(extension.data()) <= extension.size() - 2;
+}
+
+std::vector<std::uint8_t> BuildWAVHeader(const PCMFormat& f, std::uint32_t dataSize, const FmtExtension& extension)
+{
+    std::vector<std::uint8_t> h(12);
+    const auto headerSize = static_cast<std::uint32_t>(12 + FmtChunkSize(extension) + 8);
     StoreFourCC(&h[0], "RIFF");
-    StoreLE32(&h[4], dataSize + 36u);
+    StoreLE32(&h[4], dataSize + headerSize - 8);
     StoreFourCC(&h[8], "WAVE");
-    PutFmtChunk(&h[12], f);
-    StoreFourCC(&h[36], "data");
-    StoreLE32(&h[40], dataSize);
+    AppendFmtChunk(h, f, extension);
+    AppendDataHeader(h, dataSize);
     return h;
 }
 
-std::array<std::uint8_t, kRF64HeaderSize> BuildRF64Header(const PCMFormat& f, std::uint64_t dataSize)
+std::vector<std::uint8_t> BuildRF64Header(const PCMFormat& f, std::uint64_t dataSize, const FmtExtension& extension)
 {
-    std::array<std::uint8_t, kRF64HeaderSize> h{};
+    std::vector<std::uint8_t> h(48);
+    const std::uint64_t headerSize = 48 + FmtChunkSize(extension) + 8;
     StoreFourCC(&h[0], "RF64");
     StoreLE32(&h[4], 0xFFFFFFFF);
     StoreFourCC(&h[8], "WAVE");
     StoreFourCC(&h[12], "ds64");
     StoreLE32(&h[16], 28);
-    StoreLE64(&h[20], dataSize + kRF64HeaderSize - 8);                // RIFF size
+    StoreLE64(&h[20], dataSize + headerSize - 8);                     // RIFF size
     StoreLE64(&h[28], dataSize);                                      // data size
-    StoreLE64(&h[36], f.nBlockAlign ? dataSize / f.nBlockAlign : 0);  // sample frames
+    StoreLE64(&h[36], f.nBlockAlign ? dataSize / f.nBlockAlign : 0);  // sample frames (blocks, for a codec)
     StoreLE32(&h[44], 0);                                             // no table of other sizes
-    PutFmtChunk(&h[48], f);
-    StoreFourCC(&h[72], "data");
-    StoreLE32(&h[76], 0xFFFFFFFF);
+    AppendFmtChunk(h, f, extension);
+    AppendDataHeader(h, 0xFFFFFFFF);
     return h;
 }
 
-void WriteWAVHeader(CFile& output, const PCMFormat& format, std::uint32_t dataSize)
+void WriteWAVHeader(CFile& output, const PCMFormat& format, const FmtExtension& extension, std::uint32_t dataSize)
 {
-    const auto header = BuildWAVHeader(format, dataSize);
+    const auto header = BuildWAVHeader(format, dataSize, extension);
     output.Write(header.data(), header.size());
 }
 
-void WriteRF64Header(CFile& output, const PCMFormat& format, std::uint64_t dataSize)
+void WriteRF64Header(CFile& output, const PCMFormat& format, const FmtExtension& extension, std::uint64_t dataSize)
 {
-    const auto header = BuildRF64Header(format, dataSize);
+    const auto header = BuildRF64Header(format, dataSize, extension);
     output.Write(header.data(), header.size());
 }
 

@@ -23,7 +23,7 @@ void ReportException(CCommunicator& comm, const std::u16string& text)
 }
 
 // The most audio the copy can write: the declared size, or the rest of the source when that is less.
-std::uint64_t MostAudioToCopy(std::uint64_t sourceLength, std::uint64_t dataOffset, std::uint32_t dataSize)
+std::uint64_t MostAudioToCopy(std::uint64_t sourceLength, std::uint64_t dataOffset, std::uint64_t dataSize)
 {
     const std::uint64_t available = sourceLength > dataOffset ? sourceLength - dataOffset : 0;
     return dataSize == kUnknownDataSize ? available : std::min<std::uint64_t>(dataSize, available);
@@ -44,34 +44,39 @@ std::uint64_t WriteRepairedOutput(CWAVFile5& wav, CFileEx& source, CFile& output
     bool formatFound = false;
     bool dataFound = false;
     wav.m_fmt = wav.m_options.m_fmtDefault;
+    wav.m_fmtExtension.clear();
     wav.m_qwDataOffset = 0;
-    wav.m_dwDataSize = kUnknownDataSize;
+    wav.m_qwDataSize = kUnknownDataSize;
     wav.m_qwFmtChunkOffset.reset();
-    wav.ScanChunks(source, true, formatFound, dataFound);
+    wav.m_dwContainer = wav.FindFormatAndAudio(source, true, formatFound, dataFound);
     const std::optional<std::uint64_t> fmtChunkOffset = wav.m_qwFmtChunkOffset;  // the sample's scan may set its own
     if (!formatFound && !wav.m_options.m_strSampleFile.empty()) {
         comm.SendText(kTextAnalyzingSample);
         bool sampleDataFound = false;
         wav.AnalyzeSampleFile(wav.m_options.m_strSampleFile, formatFound, sampleDataFound);
+        if (formatFound)
+            wav.m_dwFormatSource = KSTRN_FORMAT_FROM_SAMPLE;
     }
+    if (!formatFound)
+        wav.m_dwFormatSource = KSTRN_FORMAT_FROM_DEFAULTS;
     if (!dataFound)
         wav.LocateAudioWithoutDataHeader(source, fmtChunkOffset);
     // Audio that a 32-bit header cannot state goes into an RF64 file; until the copy
     // is done its header claims all the audio there is, so an interrupted file still plays.
-    const std::uint64_t most = MostAudioToCopy(source.GetLength(), wav.m_qwDataOffset, wav.m_dwDataSize);
-    const bool rf64 = most > kMaxCanonicalDataSize;
+    const std::uint64_t most = MostAudioToCopy(source.GetLength(), wav.m_qwDataOffset, wav.m_qwDataSize);
+    const bool rf64 = most > MaxCanonicalDataSize(wav.m_fmtExtension);
     if (rf64)
-        WriteRF64Header(output, wav.m_fmt, most);
+        WriteRF64Header(output, wav.m_fmt, wav.m_fmtExtension, most);
     else
-        WriteWAVHeader(output, wav.m_fmt, wav.m_dwDataSize);
-    const std::uint64_t copied = wav.CopyData(output, source, wav.m_qwDataOffset, wav.m_dwDataSize);
-    if (rf64 || copied != wav.m_dwDataSize) {
+        WriteWAVHeader(output, wav.m_fmt, wav.m_fmtExtension, CanonicalDataSize(wav.m_qwDataSize));
+    const std::uint64_t copied = wav.CopyData(output, source, wav.m_qwDataOffset, wav.m_qwDataSize);
+    if (rf64 || copied != wav.m_qwDataSize) {
         if (!output.SeekOS(0, SEEK_SET))
             throw CFileException(CFileException::badSeek, errno, outputPath);
         if (rf64)
-            WriteRF64Header(output, wav.m_fmt, copied);
+            WriteRF64Header(output, wav.m_fmt, wav.m_fmtExtension, copied);
         else
-            WriteWAVHeader(output, wav.m_fmt, CanonicalDataSize(copied));
+            WriteWAVHeader(output, wav.m_fmt, wav.m_fmtExtension, CanonicalDataSize(copied));
     }
     output.Close();
     return copied;

@@ -9,6 +9,7 @@
 #include "CFileEx.h"
 #include "CWAVFile.h"
 #include "ReferenceScan.h"
+#include "ScanProgress.h"
 #include "TestSupport.h"
 
 namespace kstrn::test {
@@ -19,7 +20,9 @@ struct Findings {
     bool dataFound = false;
     Bytes format;
     std::uint64_t dataOffset = 0;
-    std::uint32_t dataSize = 0;
+    std::uint64_t dataSize = 0;
+    Bytes extension;
+    std::uint32_t formatSource = 0;
     std::optional<std::uint64_t> fmtChunkOffset;
     std::vector<int> percents;
     int stopQueries = 0;
@@ -37,7 +40,8 @@ std::ostream& operator<<(std::ostream& os, const Findings& f)
 bool operator==(const Findings& a, const Findings& b)
 {
     return a.formatFound == b.formatFound && a.dataFound == b.dataFound && a.format == b.format && a.dataOffset == b.dataOffset &&
-           a.dataSize == b.dataSize && a.fmtChunkOffset == b.fmtChunkOffset && a.percents == b.percents;
+           a.dataSize == b.dataSize && a.fmtChunkOffset == b.fmtChunkOffset && a.percents == b.percents && a.extension == b.extension &&
+           a.formatSource == b.formatSource;
 }
 
 std::int32_t Record(std::uint32_t code, void* param, void* user)
@@ -68,7 +72,9 @@ Findings Scan(Scanner scanner, const std::string& path, bool lookForData)
     scanner(wav, reader, lookForData, f.formatFound, f.dataFound);
     f.format.assign(reinterpret_cast<const std::uint8_t*>(&wav.m_fmt), reinterpret_cast<const std::uint8_t*>(&wav.m_fmt) + 16);
     f.dataOffset = wav.m_qwDataOffset;
-    f.dataSize = wav.m_dwDataSize;
+    f.dataSize = wav.m_qwDataSize;
+    f.extension = wav.m_fmtExtension;
+    f.formatSource = wav.m_dwFormatSource;
     f.fmtChunkOffset = wav.m_qwFmtChunkOffset;
     return f;
 }
