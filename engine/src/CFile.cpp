@@ -136,6 +136,19 @@ ssize_t CFile::ReadRaw(void* buffer, std::size_t count)
     return got;
 }
 
+ssize_t CFile::ReadRawAt(int fd, void* buffer, std::size_t count, std::uint64_t offset)
+{
+    if (FaultInjected(offset, count)) {
+        errno = EIO;
+        return -1;
+    }
+    ssize_t got;
+    do {
+        got = ::pread(fd, buffer, count, static_cast<off_t>(offset));
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
 void CFile::Write(const void* buffer, std::size_t count)
 {
     const char* bytes = static_cast<const char*>(buffer);

@@ -142,6 +142,7 @@ void CWAVFile5::LocateAudioWithoutDataHeader(CFileEx& reader, std::optional<std:
 void CWAVFile5::AnalyzeSampleFile(const std::u16string& path, bool& formatFound, bool& dataFound)
 {
     CFileEx sample;
+    sample.SetStopQuery([this] { return m_pCommunicator->QueryStop(); });
     CFileException error;
     if (!sample.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) {
         m_pCommunicator->ReportOpenFailure(error);

@@ -95,6 +95,7 @@ int RepairWAVFile(CWAVFile5& wav, const std::u16string& srcPath, const std::u16s
     bool handedOver = false;  // the output path went out: from then on the output is the caller's
     wav.m_options.SetOptions(options);
     comm.ReportPercent(0);
+    source.SetStopQuery([&comm] { return comm.QueryStop(); });
 
     try {
         comm.ReportText(KSTRN_REPORT_BEGIN, srcPath);

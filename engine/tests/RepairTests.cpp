@@ -1,6 +1,7 @@
 // Repairs of damaged sources: what is found, what is written, and what is reported when things go wrong.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -453,6 +454,50 @@ TEST_F(Repair_, UnreadableSectorsOfTheSourceBecomeSilenceInPlace)
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(ReadBytes(run.outputPath), expected);
     EXPECT_EQ(run.Count(KSTRN_REPORT_USER_ERROR), 0u);
+}
+
+// A dying disk: every read of a headerless recording fails, slowly. A stop asked for while it fails must
+// not wait for the rest of them: at most 64 KiB of sector reads (128 sectors) follow the answer.
+struct DyingDisk {
+    std::string path;
+    std::atomic<int> failedReads{0};
+    int failedAtStop = -1;
+};
+DyingDisk* g_dying = nullptr;
+
+bool FailSlowly(const std::string& path, std::uint64_t, std::size_t)
+{
+    if (!g_dying || path != g_dying->path)
+        return false;
+    ++g_dying->failedReads;
+    usleep(100);
+    return true;
+}
+
+TEST_F(Repair_, StopWhileSectorsFailEndsTheRepairWithoutReadingThemAll)
+{
+    DyingDisk disk;
+    disk.path = Source(ToneAudio(4 << 20));
+    g_dying = &disk;
+    CFile::SetReadFaultHook(FailSlowly);
+    auto callback = [](std::uint32_t code, void*, void* user) -> std::int32_t {
+        auto& d = *static_cast<DyingDisk*>(user);
+        if (code != KSTRN_REPORT_STOP_QUERY || d.failedReads < 200)
+            return 0;
+        if (d.failedAtStop < 0)
+            d.failedAtStop = d.failedReads;
+        return 1;
+    };
+    const std::u16string src16 = U16(disk.path);
+    TOptionsStruct options{0x0409, nullptr, nullptr, 2, 44100, 16};  // a format whose frame phase is read for
+    TRepairCallBlock block{src16.c_str(), &options, 0, nullptr, callback, &disk};
+    KSTRN_MaskCallBlock(&block);
+    KSTRN_Repair(&block);
+    CFile::SetReadFaultHook(nullptr);
+    g_dying = nullptr;
+
+    ASSERT_GE(disk.failedAtStop, 200);
+    EXPECT_LE(disk.failedReads - disk.failedAtStop, 128 + 1);
 }
 
 }  // namespace
