@@ -2,52 +2,18 @@
 #include "CWAVFile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "CCommunicator.h"
 #include "CFileEx.h"
 #include "ChunkChain.h"
 #include "ChunkHeader.h"
+#include "FmtChunk.h"
 #include "FramePhase.h"
 #include "IntactContainer.h"
-#include "LittleEndian.h"
 #include "ScanProgress.h"
 
 namespace kstrn {
-namespace {
-
-constexpr std::size_t kExtensionSize = 24;  // cbSize, valid bits, channel mask, sub-format GUID
-constexpr std::uint8_t kStandardGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-// A "fmt " chunk larger than this is no format chunk; its extension is not read.
-constexpr std::uint64_t kMaxFmtBody = 0xFFFF;
-
-// What follows the record in a fmt chunk of bodySize bytes, as far as the file holds it.
-FmtExtension ReadExtension(CFileEx& reader, std::uint64_t at, std::uint64_t bodySize)
-{
-    FmtExtension extension(bodySize > 16 && bodySize <= kMaxFmtBody ? bodySize - 16 : 0);
-    reader.Seek(static_cast<std::int64_t>(at), CFileEx::begin);
-    extension.resize(reader.Read(extension.data(), extension.size()));
-    return extension;
-}
-
-}  // namespace
-
-std::uint16_t OutputFormatTag(const PCMFormat& record, CFileEx& reader, std::uint64_t extensionOffset, bool hasExtension,
-                              bool trustExtension)
-{
-    // A 16-byte fmt chunk tagged 0xFFFE opens nowhere, so the output takes the sub-format's tag.
-    if (record.wFormatTag != kWaveFormatExtensible)
-        return record.wFormatTag;
-    std::uint8_t ext[kExtensionSize];
-    reader.Seek(static_cast<std::int64_t>(extensionOffset), CFileEx::begin);
-    if (!hasExtension || reader.Read(ext, sizeof ext) < sizeof ext || kestrune::LoadLE16(ext) < 22)
-        return kWaveFormatPcm;
-    if (!trustExtension && std::memcmp(ext + 10, kStandardGuidTail, sizeof kStandardGuidTail) != 0)
-        return kWaveFormatPcm;
-    const std::uint16_t tag = kestrune::LoadLE16(ext + 8);
-    return tag != 0 ? tag : kWaveFormatPcm;
-}
 
 std::uint32_t CWAVFile5::FindFormatAndAudio(CFileEx& reader, bool lookForData, bool& formatFound, bool& dataFound)
 {
@@ -94,20 +60,11 @@ void CWAVFile5::TakeIntactContainer(const ContainerLayout& layout, CFileEx& read
 bool CWAVFile5::TakeFmtChunk(CFileEx& reader, std::uint64_t headerOffset, std::uint64_t bodyOffset, std::uint64_t bodySize,
                              std::uint32_t formatSource)
 {
-    std::uint8_t bytes[16];
-    reader.Seek(static_cast<std::int64_t>(bodyOffset), CFileEx::begin);
-    if (reader.Read(bytes, sizeof bytes) < sizeof bytes)
+    std::optional<OutputFmt> fmt = ReadFmtChunk(reader, bodyOffset, bodySize);
+    if (!fmt)
         return false;
-    const PCMFormat record = PCMFormatFromBytes(bytes);
-    PCMFormat resolved = record;
-    resolved.wFormatTag = OutputFormatTag(record, reader, bodyOffset + 16, bodySize >= 16 + kExtensionSize, true);
-    const bool keepChunk = NeedsFmtExtension(resolved.wFormatTag);
-    FmtExtension extension = keepChunk ? ReadExtension(reader, bodyOffset + 16, bodySize) : FmtExtension{};
-    if (!IsUsableFmtChunk(resolved, extension))
-        return false;
-    // A codec's chunk goes out whole, as the source has it; PCM, float and the G.711 laws as 16 bytes.
-    m_fmt = keepChunk ? record : resolved;
-    m_fmtExtension = std::move(extension);
+    m_fmt = fmt->record;
+    m_fmtExtension = std::move(fmt->extension);
     m_qwFmtChunkOffset = headerOffset;
     m_dwFormatSource = formatSource;
     return true;

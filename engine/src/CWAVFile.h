@@ -20,12 +20,6 @@ struct ContainerLayout;
 inline constexpr std::uint64_t kUnknownDataSize = 0xFFFFFFFF;
 inline constexpr std::size_t kCopyBlockSize = 4096;
 
-// The tag the output takes for a format record found in the source: the record's own, except that
-// WAVE_FORMAT_EXTENSIBLE takes its sub-format's tag, read from the extension at extensionOffset
-// (a bare record, found without its "fmt " id, needs a standard sub-format GUID to be believed).
-std::uint16_t OutputFormatTag(const PCMFormat& record, CFileEx& reader, std::uint64_t extensionOffset, bool hasExtension,
-                              bool trustExtension);
-
 class CWAVFile2 {
 public:
     virtual ~CWAVFile2() = default;

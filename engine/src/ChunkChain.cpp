@@ -5,15 +5,15 @@
 
 #include "CFileEx.h"
 #include "ChunkHeader.h"
+#include "FmtChunk.h"
 
 namespace kstrn {
 namespace {
 
 // More chunks than any recorder puts in front of its audio; also bounds what a damaged chain costs.
 constexpr int kMaxLinks = 64;
-// A "fmt " id met by chance in audio comes with a random size; a real format chunk is small.
+// A "fmt " id met by chance in audio comes with a random size; a real format chunk holds a record and is small.
 constexpr std::uint32_t kMinFmtSize = 16;
-constexpr std::uint32_t kMaxFmtSize = 0xFFFF;
 
 // The damaged header's size, when the chunk it gives ends where the chain goes on in good order.
 std::optional<std::uint32_t> BelievableSize(CFileEx& reader, const ChunkHeader& header, std::uint64_t length)
@@ -32,7 +32,7 @@ std::optional<ChainBreak> FindBrokenDataHeader(CFileEx& reader, std::uint64_t fm
 {
     const std::uint64_t length = reader.GetLength();
     const std::optional<ChunkHeader> fmt = ReadChunkHeader(reader, fmtOffset);
-    if (!fmt || fmt->size < kMinFmtSize || fmt->size > kMaxFmtSize)
+    if (!fmt || fmt->size < kMinFmtSize || fmt->size > kMaxFmtBody)
         return std::nullopt;
     std::uint32_t largest = fmt->size;
     std::uint64_t at = fmt->End();

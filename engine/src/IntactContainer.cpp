@@ -5,8 +5,8 @@
 
 #include "CFileEx.h"
 #include "ChunkHeader.h"
+#include "FmtChunk.h"
 #include "LittleEndian.h"
-#include "PCMFormat.h"
 
 namespace kstrn {
 namespace {
@@ -18,7 +18,6 @@ using kestrune::LoadLE64;
 // More chunks than any recorder writes; also bounds what reading a strange file costs.
 constexpr int kMaxChunks = 1024;
 constexpr std::uint64_t kFourGiB = 1ull << 32;
-constexpr std::uint64_t kMaxFmtBody = 0xFFFF;
 constexpr std::uint8_t kRiff64Guid[16] = {'r', 'i', 'f', 'f', 0x2E, 0x91, 0xCF, 0x11, 0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
 
 // What is found on the walk; a container is intact when both chunks turn up.
@@ -62,19 +61,6 @@ std::optional<std::uint64_t> TrueDataSize(CFileEx& reader, std::uint64_t body, s
     return std::nullopt;
 }
 
-// Whether the fmt chunk's body describes a usable format.
-bool HasUsableFormat(CFileEx& reader, std::uint64_t body, std::uint64_t size)
-{
-    std::uint8_t record[16];
-    if (size < sizeof record || size > kMaxFmtBody || !ReadAt(reader, body, record, sizeof record))
-        return false;
-    const PCMFormat format = PCMFormatFromBytes(record);
-    FmtExtension extension(NeedsFmtExtension(format.wFormatTag) ? size - sizeof record : 0);
-    if (!extension.empty() && !ReadAt(reader, body + sizeof record, extension.data(), extension.size()))
-        return false;
-    return IsUsableFmtChunk(format, extension);
-}
-
 void NoteFmt(Found& found, std::uint64_t header, std::uint64_t body, std::uint64_t size)
 {
     found.fmt = true;
@@ -93,7 +79,8 @@ void NoteData(Found& found, std::uint64_t header, std::uint64_t body, std::uint6
 
 std::optional<ContainerLayout> Complete(CFileEx& reader, const Found& found)
 {
-    if (!found.fmt || !found.data || !HasUsableFormat(reader, found.layout->fmtBody, found.layout->fmtSize))
+    if (!found.fmt || !found.data || found.layout->fmtSize < 16 || found.layout->fmtSize > kMaxFmtBody ||
+        !ReadFmtChunk(reader, found.layout->fmtBody, found.layout->fmtSize))
         return std::nullopt;
     return found.layout;
 }
