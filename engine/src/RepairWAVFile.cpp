@@ -35,12 +35,10 @@ std::uint32_t CanonicalDataSize(std::uint64_t copied)
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(copied, kUnknownDataSize));
 }
 
-// With the source and the output open: finds format and audio, writes the header and the audio, and
-// corrects the header to what was copied. Returns the audio bytes written once the output is closed.
-std::uint64_t WriteRepairedOutput(CWAVFile5& wav, CFileEx& source, CFile& output, const std::u16string& outputPath)
+// Finds format and audio in the source, consulting the sample file when the source holds no format.
+void LocateFormatAndAudio(CWAVFile5& wav, CFileEx& source)
 {
     CCommunicator& comm = wav.Communicator();
-    comm.SendText(kTextAnalyzingSource);
     bool formatFound = false;
     bool dataFound = false;
     wav.m_fmt = wav.m_options.m_fmtDefault;
@@ -61,6 +59,11 @@ std::uint64_t WriteRepairedOutput(CWAVFile5& wav, CFileEx& source, CFile& output
         wav.m_dwFormatSource = KSTRN_FORMAT_FROM_DEFAULTS;
     if (!dataFound)
         wav.LocateAudioWithoutDataHeader(source, fmtChunkOffset);
+}
+
+// Writes the header and copies the audio, then corrects the header to what was copied; returns that.
+std::uint64_t WriteHeaderAndAudio(CWAVFile5& wav, CFileEx& source, CFile& output, const std::u16string& outputPath)
+{
     // Audio that a 32-bit header cannot state goes into an RF64 file; until the copy
     // is done its header claims all the audio there is, so an interrupted file still plays.
     const std::uint64_t most = MostAudioToCopy(source.GetLength(), wav.m_qwDataOffset, wav.m_qwDataSize);
@@ -78,6 +81,16 @@ std::uint64_t WriteRepairedOutput(CWAVFile5& wav, CFileEx& source, CFile& output
         else
             WriteWAVHeader(output, wav.m_fmt, wav.m_fmtExtension, CanonicalDataSize(copied));
     }
+    return copied;
+}
+
+// With the source and the output open: the whole repair into the output. Returns the audio bytes
+// written once the output is closed.
+std::uint64_t WriteRepairedOutput(CWAVFile5& wav, CFileEx& source, CFile& output, const std::u16string& outputPath)
+{
+    wav.Communicator().SendText(kTextAnalyzingSource);
+    LocateFormatAndAudio(wav, source);
+    const std::uint64_t copied = WriteHeaderAndAudio(wav, source, output, outputPath);
     output.Close();
     return copied;
 }
