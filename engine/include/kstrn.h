@@ -41,7 +41,7 @@ typedef int32_t(KSTRN_CALL* TRepairCallback)(uint32_t code, void* param, void* u
 /* Filled by the caller; the strings it points to stay valid for the whole engine call. */
 typedef struct TOptionsStruct {
     uint16_t wLangID;                   /* Windows language identifier of the engine's texts */
-    const KSTRN_CHAR16* lpszTempDirStr; /* not read; leave null */
+    const KSTRN_CHAR16* lpszTempDirStr; /* folder for the temporary output; null or empty: $TMPDIR, else /tmp */
     const KSTRN_CHAR16* lpszSampleFile; /* WAV made with the same recorder settings; null or empty: none */
     uint16_t wNumChannels;              /* default format, used when neither source nor sample has one */
     uint32_t dwSampleRate;

@@ -24,6 +24,10 @@ std::uint64_t CWAVFile3::CopyData(CFile& output, CFileEx& source, std::uint64_t 
     const std::uint64_t start = output.GetPositionOS();
     // Counted in 64 bits: a copy to the end may run past 4 GiB.
     std::uint64_t remaining = dataSize == kUnknownDataSize ? UINT64_MAX : dataSize;
+    // Percentages of the audio there is: against an unknown size, or one past the end of the source,
+    // the gauge would stand near 0 and then jump to 100.
+    const std::uint64_t length = source.GetLength();
+    const std::uint64_t progressTotal = std::min(remaining, length > dataOffset ? length - dataOffset : 0);
     std::uint64_t copied = 0;
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kCopyChunkSize)));
     std::uint64_t passedOn = 0;  // bytes read and handed to the output
@@ -62,9 +66,9 @@ std::uint64_t CWAVFile3::CopyData(CFile& output, CFileEx& source, std::uint64_t 
         comm.SendFilled(KSTRN_REPORT_LOG_LINE, totalLine, {copied});
         if (got < n)
             break;
-        // Past 4 GiB of a copy to the end the ratio exceeds 100; the gauge holds at 100 until the end.
-        if (dataSize != 0)
-            comm.ReportPercent(static_cast<std::uint8_t>(std::min<std::uint64_t>(PercentOf(copied, dataSize), 100)));
+        // A source that grows during the copy takes the ratio past 100; the gauge holds at 100 until the end.
+        if (progressTotal != 0)
+            comm.ReportPercent(static_cast<std::uint8_t>(std::min<std::uint64_t>(PercentOf(copied, progressTotal), 100)));
     }
     // Drops what was written past a stop, and gives an output that ends in a hole its length.
     output.SetLength(start + copied);

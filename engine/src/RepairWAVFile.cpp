@@ -115,7 +115,7 @@ int RepairWAVFile(CWAVFile5& wav, const std::u16string& srcPath, const std::u16s
         if (!source.Open(srcPath, CFile::modeRead | CFile::shareDenyWrite, &openError)) {
             comm.ReportOpenFailure(openError);
         } else {
-            if (CreateTempOutput(SystemTempFolder(), output, outputPath))
+            if (CreateTempOutput(TempFolder(wav.m_options.m_strTempDir), output, outputPath))
                 written = WriteRepairedOutput(wav, source, output, outputPath);
             handedOver = true;
             comm.ReportText(KSTRN_REPORT_OUTPUT_PATH, outputPath);

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    kCanonical},
         DamageCase{"NoFormatFallsBackToDefaults", [] { return kNoFormat; }, CanonicalWav(kMonoRecord, kAudio),
-                   RepairOptions{0x0409, "", 1, 22050, 8}},
+                   RepairOptions{0x0409, "", 1, 22050, 8, {}}},
         // The chunk chain from "fmt " breaks where the "data" id was: the audio starts 8 bytes later.
         DamageCase{"DataIdDamagedLeavesTheHeaderOutOfTheAudio", [] { return Damaged(kCanonical, 36, Bytes(4, 0)); }, kCanonical},
         DamageCase{"DataSizeBeyondTheEnd", [] { return WithDataSize(1000000); }, kCanonical},
@@ -128,7 +128,7 @@ TEST_F(Repair_, SampleFileIsNotConsultedWhenTheSourceHasAFormat)
 
 TEST_F(Repair_, MissingSampleFileIsReportedAndTheDefaultsServe)
 {
-    RepairOptions options{0x0409, m_dir.File("gone.wav"), 1, 22050, 8};
+    RepairOptions options{0x0409, m_dir.File("gone.wav"), 1, 22050, 8, {}};
     const RepairRun run = Repair(Source(kNoFormat), options);
     const std::string error = "Error 1: Cannot open the file. " + options.sampleFile + " was not found.";
     EXPECT_EQ(run.TextsOf(KSTRN_REPORT_LOG_ERROR), std::vector<std::string>{error});
@@ -158,9 +158,19 @@ TEST_F(Repair_, CopyToTheEndEndingOnABlockBoundaryReadsOnceMore)
     EXPECT_EQ(run.TextsOf(KSTRN_REPORT_LOG_LINE),
               (std::vector<std::string>{"Analyzing the source file ...", "Total processed data in bytes: 4096.",
                                         "Total processed data in bytes: 8192.", "Total processed data in bytes: 8192."}));
-    // Against an unknown size of 4294967295 bytes the copy never reaches 1 %.
-    EXPECT_EQ(run.Percents(), (std::vector<int>{0, 100}));
+    // Percentages of the 8192 bytes there are, not of an unknown size.
+    EXPECT_EQ(run.Percents(), (std::vector<int>{0, 50, 100}));
     EXPECT_EQ(ReadBytes(run.outputPath), CanonicalWav(PcmRecord(), audio));
+}
+
+// A data size that says nothing, or more than the source holds: the gauge moves with the audio there is,
+// as it does for the intact file.
+TEST_F(Repair_, ProgressOfACopyFollowsTheAudioThereIs)
+{
+    const std::vector<int> intact = Repair(Source(kCanonical, "intact.wav")).Percents();
+    EXPECT_EQ(intact, (std::vector<int>{0, 40, 81, 100}));
+    for (const std::uint32_t size : {0xFFFFFFFFu, 1000000u})
+        EXPECT_EQ(Repair(Source(WithDataSize(size))).Percents(), intact) << "data size " << size;
 }
 
 TEST_F(Repair_, HeaderlessSourceReportsScanProgressInOrder)
@@ -258,6 +268,19 @@ INSTANTIATE_TEST_SUITE_P(Engine, UnusableTempFolder,
                                                               return d.File("plain");
                                                           }}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The caller's temporary folder takes the output; an empty one leaves it to the system's.
+TEST_F(Repair_, CallersTemporaryFolderTakesTheOutput)
+{
+    const std::string src = Source(kCanonical);
+    const std::string mine = m_dir.File("mine");
+    std::filesystem::create_directory(mine);
+    RepairOptions options;
+    options.tempDir = mine + "/";
+    EXPECT_EQ(Repair(src, options).outputPath, mine + "/KSTRN0.WAV");
+    options.tempDir = "";
+    EXPECT_EQ(Repair(src, options).outputPath, OutputDir() + "/KSTRN0.WAV");
+}
 
 TEST_F(Repair_, SourceDeletedDuringTheRepairIsStillRepairedWhole)
 {

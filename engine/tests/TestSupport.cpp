@@ -264,8 +264,10 @@ int CallEngine(const std::string& src, const RepairOptions& options, TRepairCall
     const std::u16string src16 = U16(src);
     const std::u16string dst16 = u"/nowhere/ignored.wav";
     const std::u16string sample16 = U16(options.sampleFile);
+    const std::u16string tempDir16 = U16(options.tempDir.value_or(""));
     TOptionsStruct record{};
     record.wLangID = options.langId;
+    record.lpszTempDirStr = options.tempDir ? tempDir16.c_str() : nullptr;
     record.lpszSampleFile = options.sampleFile.empty() ? nullptr : sample16.c_str();
     record.wNumChannels = options.channels;
     record.dwSampleRate = options.rate;
