@@ -110,6 +110,8 @@ protected:
 const Bytes kFmtChunk = Concat({Text("fmt "), LE32(16), PcmRecord(2, 48000, 24)});
 const Bytes kDataHeader = Concat({Text("data"), LE32(123456)});
 const Bytes kBareRecord = PcmRecord(1, 8000, 8);
+// IMA ADPCM: 4 bits, 256-byte blocks, and the extension its record cannot do without.
+const Bytes kAdpcmFmtChunk = Chunk("fmt ", Concat({{0x11, 0, 1, 0}, LE32(8000), LE32(4055), {0, 1, 4, 0}, {2, 0, 0xF9, 0x01}}));
 
 // Offsets that put a 24-byte pattern across each edge of the reader's windows and the scan's buffer.
 std::vector<std::size_t> EdgeOffsets()
@@ -167,8 +169,15 @@ TEST_F(ScanDifferential, TinyAndOrdinarySources)
 TEST_F(ScanDifferential, RandomSourcesWithPlantedPatterns)
 {
     std::mt19937 rng(1234);
-    const std::vector<Bytes> patterns = {kFmtChunk,    kDataHeader,  kBareRecord,
-                                         Text("fmt "), Text("data"), FormatRecord(0xFFFE, 2, 44100, 16)};
+    const std::vector<Bytes> patterns = {kFmtChunk,
+                                         kDataHeader,
+                                         kBareRecord,
+                                         Text("fmt "),
+                                         Text("data"),
+                                         FormatRecord(0xFFFE, 2, 44100, 16),
+                                         Wave64Chunk("fmt ", PcmRecord()),
+                                         Wave64Chunk("data", Bytes(8, 1)),
+                                         kAdpcmFmtChunk};
     for (int round = 0; round < 40; ++round) {
         const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 300000)(rng);
         Bytes source = round % 3 == 0 ? Bytes(size, 0) : RandomBytes(size, static_cast<unsigned>(round));
