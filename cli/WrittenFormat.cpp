@@ -1,27 +1,19 @@
 // Reading back the header of a repaired file.
 #include "WrittenFormat.h"
 
-#include <array>
-#include <cstring>
+#include <cstdio>
 #include <fstream>
 #include <sys/stat.h>
+#include <vector>
+
+#include "LittleEndian.h"
 
 namespace kestrune::cli {
-namespace {
-
-std::uint64_t LE(const std::uint8_t* at, int bytes)
-{
-    std::uint64_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | at[i];
-    return value;
-}
-
-}  // namespace
 
 std::optional<WrittenFormat> ReadWrittenFormat(const std::string& path)
 {
-    std::array<std::uint8_t, 80> h{};
+    // Room for the RF64 header with the longest fmt chunk a codec keeps.
+    std::vector<std::uint8_t> h(56 + 8 + 0xFFFF + 1 + 8);
     std::ifstream in(path, std::ios::binary);
     in.read(reinterpret_cast<char*>(h.data()), h.size());
     const auto got = static_cast<std::size_t>(in.gcount());
@@ -31,22 +23,28 @@ std::optional<WrittenFormat> ReadWrittenFormat(const std::string& path)
 
     WrittenFormat f;
     f.fileBytes = static_cast<std::uint64_t>(st.st_size);
-    std::size_t fmt;  // offset of the fmt chunk's record
-    if (got >= 44 && std::memcmp(&h[0], "RIFF", 4) == 0 && std::memcmp(&h[8], "WAVEfmt ", 8) == 0) {
-        fmt = 20;
-        f.dataBytes = LE(&h[40], 4);
-    } else if (got >= 80 && std::memcmp(&h[0], "RF64", 4) == 0 && std::memcmp(&h[8], "WAVEds64", 8) == 0) {
-        fmt = 56;
-        f.dataBytes = LE(&h[28], 8);
+    std::size_t fmt;  // offset of the fmt chunk's header: 16 bytes of record, perhaps a codec's extension after it
+    if (got >= 44 && FourCCEqual(&h[0], "RIFF") && FourCCEqual(&h[8], "WAVE") && FourCCEqual(&h[12], "fmt ")) {
+        fmt = 12;
+    } else if (got >= 80 && FourCCEqual(&h[0], "RF64") && FourCCEqual(&h[8], "WAVE") && FourCCEqual(&h[12], "ds64")) {
+        fmt = 48;
+        f.dataBytes = LoadLE64(&h[28]);
         f.rf64 = true;
     } else {
         return std::nullopt;
     }
-    f.tag = static_cast<std::uint16_t>(LE(&h[fmt], 2));
-    f.channels = static_cast<std::uint16_t>(LE(&h[fmt + 2], 2));
-    f.rate = static_cast<std::uint32_t>(LE(&h[fmt + 4], 4));
-    f.bytesPerSecond = static_cast<std::uint32_t>(LE(&h[fmt + 8], 4));
-    f.bits = static_cast<std::uint16_t>(LE(&h[fmt + 14], 2));
+    const std::uint32_t fmtSize = LoadLE32(&h[fmt + 4]);
+    const std::size_t data = fmt + 8 + fmtSize + (fmtSize & 1);
+    if (fmtSize < 16 || data + 8 > got || !FourCCEqual(&h[data], "data"))
+        return std::nullopt;
+    if (!f.rf64)
+        f.dataBytes = LoadLE32(&h[data + 4]);
+    const std::uint8_t* record = &h[fmt + 8];
+    f.tag = LoadLE16(record);
+    f.channels = LoadLE16(record + 2);
+    f.rate = LoadLE32(record + 4);
+    f.bytesPerSecond = LoadLE32(record + 8);
+    f.bits = LoadLE16(record + 14);
     return f;
 }
 

@@ -41,7 +41,7 @@ typedef int32_t(KSTRN_CALL* TRepairCallback)(uint32_t code, void* param, void* u
 /* Filled by the caller; the strings it points to stay valid for the whole engine call. */
 typedef struct TOptionsStruct {
     uint16_t wLangID;                   /* Windows language identifier of the engine's texts */
-    const KSTRN_CHAR16* lpszTempDirStr; /* not read; leave null */
+    const KSTRN_CHAR16* lpszTempDirStr; /* folder for the temporary output; null or empty: $TMPDIR, else /tmp */
     const KSTRN_CHAR16* lpszSampleFile; /* WAV made with the same recorder settings; null or empty: none */
     uint16_t wNumChannels;              /* default format, used when neither source nor sample has one */
     uint32_t dwSampleRate;
@@ -49,11 +49,45 @@ typedef struct TOptionsStruct {
 } TOptionsStruct;
 #pragma pack(pop)
 
+/* How the format of the output was found: TRepairResult.dwFormatSource. */
+#define KSTRN_FORMAT_UNKNOWN 0u       /* the repair ended before it chose one */
+#define KSTRN_FORMAT_FROM_CHUNK 1u    /* a "fmt " chunk of the source */
+#define KSTRN_FORMAT_FROM_RECORD 2u   /* a format record of the source whose "fmt " id was lost */
+#define KSTRN_FORMAT_FROM_SAMPLE 3u   /* the sample file */
+#define KSTRN_FORMAT_FROM_DEFAULTS 4u /* the options' default channels, rate and bits */
+#define KSTRN_FORMAT_FROM_W64 5u      /* the format chunk of a Sony Wave64 source */
+
+/* Where the audio copied from the source began: TRepairResult.dwAudioSource. */
+#define KSTRN_AUDIO_UNKNOWN 0u          /* the repair ended before it chose one */
+#define KSTRN_AUDIO_FROM_DATA_HEADER 1u /* a "data" chunk header gave start and size */
+#define KSTRN_AUDIO_FROM_CHAIN 2u       /* no data header: the chunk chain or the frame phase placed the start */
+#define KSTRN_AUDIO_FROM_NOTHING 3u     /* no data header and no clue: the source from its first byte */
+
+/* How the source was read: TRepairResult.dwContainer. */
+#define KSTRN_CONTAINER_SCANNED 0u /* damaged (or the repair ended first): scanned byte by byte */
+#define KSTRN_CONTAINER_RIFF 1u    /* an intact RIFF chunk chain */
+#define KSTRN_CONTAINER_RF64 2u    /* an intact RF64 chunk chain */
+#define KSTRN_CONTAINER_W64 3u     /* an intact Sony Wave64 file */
+
+#pragma pack(push, 1)
+/* What a repair found, for a caller that wants to tell a repair from a guess. The caller owns the record,
+   sets cbSize to sizeof(TRepairResult) and passes its address in the call block's reserved slot (0 there
+   asks for nothing). Before returning, the engine fills the fields that lie wholly within cbSize and
+   leaves the rest alone, so that later versions can add fields at the end. */
+typedef struct TRepairResult {
+    uint32_t cbSize;         /* set by the caller */
+    uint32_t dwFormatSource; /* KSTRN_FORMAT_* */
+    uint32_t dwAudioSource;  /* KSTRN_AUDIO_* */
+    uint32_t dwContainer;    /* KSTRN_CONTAINER_* */
+    uint64_t qwAudioOffset;  /* where the audio copied begins in the source */
+} TRepairResult;
+#pragma pack(pop)
+
 /* The call block: six pointer-sized slots, masked byte by byte with KSTRN_MASK_BYTE. */
 typedef struct TRepairCallBlock {
     const KSTRN_CHAR16* lpszSrcFile; /* NUL-terminated UTF-16 source path */
     const TOptionsStruct* pOptions;
-    uintptr_t reserved;              /* always 0 */
+    uintptr_t reserved;              /* 0, or the address of a TRepairResult to fill */
     const KSTRN_CHAR16* lpszDstFile; /* the caller's output path; the engine does not use it */
     TRepairCallback pfnCallback;     /* may be null: no reports, never stopped */
     void* pUserData;                 /* handed back as the callback's third argument */
@@ -75,6 +109,7 @@ static inline void KSTRN_MaskCallBlock(TRepairCallBlock* block)
 
 static_assert(sizeof(TOptionsStruct) == 2 + 2 * sizeof(void*) + 2 + 4 + 2, "options record is packed");
 static_assert(sizeof(TRepairCallBlock) == 6 * sizeof(void*), "call block is six pointer-sized slots");
+static_assert(sizeof(TRepairResult) == 24, "result record is packed");
 #endif
 
 #endif /* KSTRN_H */

@@ -74,7 +74,15 @@ bool CFile::Open(const std::u16string& path, unsigned flags, CFileException* err
 
     if ((flags & shareDenyWrite) && ::flock(m_fd, LOCK_SH | LOCK_NB) != 0)
         return fail(errno);
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
     return true;
+}
+
+bool CFile::PathStillNamesThisFile() const
+{
+    struct stat st {};
+    return m_inode != 0 && ::lstat(m_osPath.c_str(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode;
 }
 
 void CFile::Close()
@@ -124,6 +132,19 @@ ssize_t CFile::ReadRaw(void* buffer, std::size_t count)
     ssize_t got;
     do {
         got = ::read(m_fd, buffer, count);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+ssize_t CFile::ReadRawAt(int fd, void* buffer, std::size_t count, std::uint64_t offset)
+{
+    if (FaultInjected(offset, count)) {
+        errno = EIO;
+        return -1;
+    }
+    ssize_t got;
+    do {
+        got = ::pread(fd, buffer, count, static_cast<off_t>(offset));
     } while (got < 0 && errno == EINTR);
     return got;
 }

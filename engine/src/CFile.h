@@ -36,6 +36,8 @@ public:
     bool SeekOS(std::int64_t offset, int whence);
     // One read at the OS file pointer: bytes read, 0 at the end, -1 on failure (errno set).
     ssize_t ReadRaw(void* buffer, std::size_t count);
+    // One read at offset through the given descriptor of this file, the OS file pointer left alone.
+    ssize_t ReadRawAt(int fd, void* buffer, std::size_t count, std::uint64_t offset);
     // Writes all bytes at the OS file pointer; raises CFileException on failure.
     void Write(const void* buffer, std::size_t count);
 
@@ -56,6 +58,11 @@ public:
 
     // The OS file descriptor, -1 when closed.
     int Handle() const { return m_fd; }
+    // The path as the operating system names it.
+    const std::string& OsPath() const { return m_osPath; }
+    // Whether the path this object opened still names the file it opened (same device and inode),
+    // also after closing; false when nothing was opened.
+    bool PathStillNamesThisFile() const;
 
 protected:
     // Whether the test hook makes part of [offset, offset + count) unreadable.
@@ -67,6 +74,8 @@ private:
     int m_fd = -1;
     std::u16string m_strFileName;
     std::string m_osPath;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;  // 0 until a file was opened
 };
 
 }  // namespace kstrn

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace kstrn {
@@ -16,10 +17,16 @@ CFileEx::CFileEx() : m_pBuffer(new std::uint8_t[2 * kWindowSize])
     m_windowB.nCapacity = kWindowSize;
 }
 
+CFileEx::~CFileEx()
+{
+    CloseDirect();
+}
+
 bool CFileEx::Open(const std::u16string& path, unsigned flags, CFileException* error)
 {
     m_bEndReached = false;
     m_qwPosition = 0;
+    CloseDirect();
     if (!CFile::Open(path, flags, error))
         return false;
     m_nSectorSize = QuerySectorSize();
@@ -29,7 +36,32 @@ bool CFileEx::Open(const std::u16string& path, unsigned flags, CFileException* e
 void CFileEx::Close()
 {
     m_bEndReached = false;
+    CloseDirect();
     CFile::Close();
+}
+
+int CFileEx::DirectHandle()
+{
+    if (m_directFd == kDirectNotTried) {
+        m_directFd = ::open(OsPath().c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+        // Page-aligned, which satisfies every device's alignment for direct reads.
+        const std::size_t alignment = std::max<std::size_t>(m_nSectorSize, 4096);
+        if (m_directFd >= 0)
+            m_directSector.reset(
+                static_cast<std::uint8_t*>(std::aligned_alloc(alignment, (m_nSectorSize + alignment - 1) / alignment * alignment)));
+        if (m_directFd >= 0 && !m_directSector) {
+            ::close(m_directFd);
+            m_directFd = -1;
+        }
+    }
+    return m_directFd;
+}
+
+void CFileEx::CloseDirect()
+{
+    if (m_directFd >= 0)
+        ::close(m_directFd);
+    m_directFd = kDirectNotTried;
 }
 
 std::uint64_t CFileEx::Seek(std::int64_t offset, int origin)
@@ -147,25 +179,62 @@ std::size_t CFileEx::ReadSectors(std::uint8_t* buffer, std::size_t count)
             break;
         delivered += static_cast<std::size_t>(got);
     }
-    // A failed read leaves the OS file pointer where it was, at the start of the run that failed.
-    const std::uint64_t from = m_qwPosition + delivered;
-    std::size_t piece =
-        std::min<std::uint64_t>(count - delivered, from % m_nSectorSize ? m_nSectorSize - from % m_nSectorSize : m_nSectorSize);
+    std::uint64_t length = UINT64_MAX;
+    try {
+        length = GetLength();
+    } catch (const CFileException&) {
+        // A file whose length cannot be told is read until a piece reads as its end.
+    }
+    bool askNow = true;  // a read has just failed
+    std::uint64_t sinceQuery = 0;
     while (delivered < count) {
-        const ssize_t got = ReadRaw(buffer + delivered, piece);
-        if (got < 0) {
-            // An unreadable piece keeps its place in the stream as zeros.
-            std::memset(buffer + delivered, 0, piece);
-            SeekOS(static_cast<std::int64_t>(piece), SEEK_CUR);
-            delivered += piece;
-        } else if (got == 0) {
-            break;
-        } else {
-            delivered += static_cast<std::size_t>(got);
+        if (askNow || sinceQuery >= kBytesPerStopQuery) {
+            if (m_stopQuery && m_stopQuery())
+                break;
+            askNow = false;
+            sinceQuery = 0;
         }
-        piece = std::min<std::size_t>(count - delivered, m_nSectorSize);
+        const std::uint64_t at = m_qwPosition + delivered;
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count - delivered, m_nSectorSize - at % m_nSectorSize));
+        const ssize_t got = ReadPiece(buffer + delivered, at, piece);
+        sinceQuery += piece;
+        if (got == 0)
+            break;
+        if (got > 0) {
+            delivered += static_cast<std::size_t>(got);
+            continue;
+        }
+        // An unreadable piece keeps its place in the stream as zeros, but adds nothing past the end.
+        if (at >= length)
+            break;
+        const auto zeros = static_cast<std::size_t>(std::min<std::uint64_t>(piece, length - at));
+        std::memset(buffer + delivered, 0, zeros);
+        delivered += zeros;
+        askNow = true;
     }
     return delivered;
+}
+
+ssize_t CFileEx::ReadPiece(std::uint8_t* buffer, std::uint64_t offset, std::size_t count)
+{
+    const int direct = DirectHandle();
+    if (direct >= 0) {
+        const std::uint64_t sector = offset - offset % m_nSectorSize;
+        const ssize_t got = ReadRawAt(direct, m_directSector.get(), m_nSectorSize, sector);
+        if (got >= 0) {
+            const std::uint64_t skip = offset - sector;
+            const auto n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(count, static_cast<std::uint64_t>(got) > skip ? got - skip : 0));
+            std::memcpy(buffer, m_directSector.get() + skip, n);
+            return static_cast<ssize_t>(n);
+        }
+        if (errno != EINVAL)
+            return -1;
+        // The file system takes the open but not the read: it stays with buffered reads.
+        ::close(direct);
+        m_directFd = -1;
+    }
+    return ReadRawAt(Handle(), buffer, count, offset);
 }
 
 }  // namespace kstrn

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "CFile.h"
@@ -22,10 +24,19 @@ class CFileEx : public CFile {
 public:
     static constexpr std::uint32_t kWindowSize = 65536;
 
+    // Sector reads after a failure ask this at least once per so many bytes attempted.
+    static constexpr std::uint64_t kBytesPerStopQuery = 65536;
+
     CFileEx();
+    ~CFileEx() override;
 
     bool Open(const std::u16string& path, unsigned flags, CFileException* error) override;
     void Close() override;
+
+    // Asked between sector reads after a failure (after every failed sector, and at least once per
+    // 64 KiB attempted): a dying disk may take a second per read, and a stop must not wait for them
+    // all. When it says stop, the read ends there, as at the end of the file.
+    void SetStopQuery(std::function<bool()> stopQuery) { m_stopQuery = std::move(stopQuery); }
 
     // Delivers up to count bytes from the logical position and advances it; fewer means the end was met.
     std::size_t Read(void* buffer, std::size_t count);
@@ -48,6 +59,13 @@ private:
     // Reads count bytes at the logical position; around an unreadable spot it reads sector by sector
     // (a head up to the next sector boundary, whole sectors, a tail) and unreadable pieces become zeros.
     std::size_t ReadSectors(std::uint8_t* buffer, std::size_t count);
+    // One piece within one sector, at offset: bytes read, 0 at the end, -1 when it cannot be read.
+    // The kernel fails a buffered read for its whole page, so the piece is read around the page cache
+    // (O_DIRECT, one aligned sector) where the file system allows it, else buffered.
+    ssize_t ReadPiece(std::uint8_t* buffer, std::uint64_t offset, std::size_t count);
+    // The descriptor that reads around the page cache; -1 where the file system refuses it.
+    int DirectHandle();
+    void CloseDirect();
     ReadWindow& WindowToRefill();
 
     bool m_bEndReached = false;
@@ -57,6 +75,11 @@ private:
     ReadWindow m_windowB;
     std::uint64_t m_qwPosition = 0;
     std::uint32_t m_nSectorSize = 512;
+    std::function<bool()> m_stopQuery;
+    int m_directFd = kDirectNotTried;
+    std::unique_ptr<std::uint8_t, decltype(&std::free)> m_directSector{nullptr, &std::free};  // aligned, one sector
+
+    static constexpr int kDirectNotTried = -2;
 };
 
 }  // namespace kstrn

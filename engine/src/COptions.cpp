@@ -13,6 +13,7 @@ void COptions::SetOptions(const TOptionsStruct* options)
     }
     SetEngineLanguage(options->wLangID);
     m_strSampleFile = options->lpszSampleFile ? std::u16string(options->lpszSampleFile) : std::u16string();
+    m_strTempDir = options->lpszTempDirStr ? std::u16string(options->lpszTempDirStr) : std::u16string();
 
     const std::uint32_t bytesPerSample = options->wBitsPerSample / 8u;
     m_fmtDefault.wFormatTag = kWaveFormatPcm;

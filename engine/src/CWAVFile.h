@@ -7,24 +7,18 @@
 
 #include "COptions.h"
 #include "PCMFormat.h"
+#include "kstrn.h"
 
 namespace kstrn {
 
 class CCommunicator;
 class CFile;
 class CFileEx;
+struct ContainerLayout;
 
 // A "data" size that says nothing: the copy runs to the end of the source.
-inline constexpr std::uint32_t kUnknownDataSize = 0xFFFFFFFF;
+inline constexpr std::uint64_t kUnknownDataSize = 0xFFFFFFFF;
 inline constexpr std::size_t kCopyBlockSize = 4096;
-// The scan asks whether to stop at least once per this many offsets examined.
-inline constexpr std::uint64_t kOffsetsPerStopQuery = 65536;
-
-// The tag the output takes for a format record found in the source: the record's own, except that
-// WAVE_FORMAT_EXTENSIBLE takes its sub-format's tag, read from the extension at extensionOffset
-// (a bare record, found without its "fmt " id, needs a standard sub-format GUID to be believed).
-std::uint16_t OutputFormatTag(const PCMFormat& record, CFileEx& reader, std::uint64_t extensionOffset, bool hasExtension,
-                              bool trustExtension);
 
 class CWAVFile2 {
 public:
@@ -37,7 +31,7 @@ public:
 
     // Copies at most dataSize bytes (kUnknownDataSize: all) from dataOffset in the source to the
     // output's position in blocks of 4096 bytes, reporting each; returns the bytes copied.
-    std::uint64_t CopyData(CFile& output, CFileEx& source, std::uint64_t dataOffset, std::uint32_t dataSize);
+    std::uint64_t CopyData(CFile& output, CFileEx& source, std::uint64_t dataOffset, std::uint64_t dataSize);
 
 protected:
     CCommunicator* m_pCommunicator;  // not owned
@@ -47,12 +41,29 @@ class CWAVFile5 : public CWAVFile3 {
 public:
     explicit CWAVFile5(CCommunicator* communicator) : CWAVFile3(communicator) {}
 
-    // Walks the source from its first byte for the first format ("fmt " chunk or a plausible bare
-    // record) and, when asked, the first "data" chunk header; stops when both are found or at the end.
+    // Finds the format and, when asked, the audio: from the chunks of an intact container, else by the
+    // byte scan. The reports are the scan's either way. Returns the container read (KSTRN_CONTAINER_*).
+    std::uint32_t FindFormatAndAudio(CFileEx& reader, bool lookForData, bool& formatFound, bool& dataFound);
+    // Walks the source from its first byte for the first format ("fmt " chunk with a usable record, or a
+    // plausible bare record) and, when asked, the first "data" chunk header; stops when both are found or
+    // at the end. Wave64 chunk GUIDs count as their chunk headers.
     void ScanChunks(CFileEx& reader, bool lookForData, bool& formatFound, bool& dataFound);
+    // Takes format and audio from the chunks of an intact container, with the reports the scan would give.
+    void TakeIntactContainer(const ContainerLayout& layout, CFileEx& reader, bool lookForData, bool& formatFound, bool& dataFound);
+    // Takes the fmt chunk whose header is at headerOffset (body at bodyOffset, bodySize bytes) as the
+    // output's format, keeping its extension for a codec that needs it; formatSource says what kind of
+    // chunk it was. False, and nothing taken, when the chunk describes no usable format.
+    bool TakeFmtChunk(CFileEx& reader, std::uint64_t headerOffset, std::uint64_t bodyOffset, std::uint64_t bodySize,
+                      std::uint32_t formatSource);
+    // Takes a bare record found at offset as the output's format.
+    void TakeBareRecord(CFileEx& reader, std::uint64_t offset, const PCMFormat& record);
+    // Takes a data chunk's start and size; a size of 0 with audio behind it is a recording whose header
+    // was never finalised, so the audio runs to the end.
+    void TakeDataChunk(std::uint64_t bodyOffset, std::uint64_t size, std::uint64_t length);
     // Where the audio lies when the scan found no "data" header: behind the header that breaks the
     // chunk chain from the source's "fmt " chunk (fmtChunkOffset), else from the first byte; in both
-    // cases moved to the byte phase at which whole frames begin. Sets m_qwDataOffset and m_dwDataSize.
+    // cases moved to the byte phase at which whole frames begin. Sets m_qwDataOffset, m_qwDataSize and
+    // m_dwAudioSource.
     void LocateAudioWithoutDataHeader(CFileEx& reader, std::optional<std::uint64_t> fmtChunkOffset);
     // Scans the sample file for its format; a file that cannot be opened is reported and skipped.
     void AnalyzeSampleFile(const std::u16string& path, bool& formatFound, bool& dataFound);
@@ -61,10 +72,15 @@ public:
 
     COptions m_options;
     PCMFormat m_fmt = DefaultPCMFormat();
+    FmtExtension m_fmtExtension;  // kept from the source's fmt chunk for codecs that need it
     std::uint64_t m_qwDataOffset = 0;
-    std::uint32_t m_dwDataSize = kUnknownDataSize;
+    std::uint64_t m_qwDataSize = kUnknownDataSize;
     // Where the scan found the "fmt " chunk header; not set for a bare record.
     std::optional<std::uint64_t> m_qwFmtChunkOffset;
+    // How format and audio were found, for the caller's result record (KSTRN_FORMAT_*, KSTRN_AUDIO_*, KSTRN_CONTAINER_*).
+    std::uint32_t m_dwFormatSource = KSTRN_FORMAT_UNKNOWN;
+    std::uint32_t m_dwAudioSource = KSTRN_AUDIO_UNKNOWN;
+    std::uint32_t m_dwContainer = KSTRN_CONTAINER_SCANNED;
 };
 
 }  // namespace kstrn

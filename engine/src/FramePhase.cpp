@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CFileEx.h"
+#include "LittleEndian.h"
 
 namespace kstrn {
 namespace {
@@ -53,7 +54,7 @@ double DecodeU8(const std::uint8_t* p)
 }
 double DecodeS16(const std::uint8_t* p)
 {
-    return static_cast<std::int16_t>(p[0] | (p[1] << 8)) / 32768.0;
+    return static_cast<std::int16_t>(kestrune::LoadLE16(p)) / 32768.0;
 }
 double DecodeS24(const std::uint8_t* p)
 {

@@ -1,38 +1,50 @@
 // Format record plausibility and the writers of the canonical and the RF64 header.
 #include "PCMFormat.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "CFile.h"
+#include "LittleEndian.h"
 
 namespace kstrn {
 namespace {
 
-void PutLE(std::uint8_t* at, std::uint64_t value, int bytes)
+using kestrune::LoadLE16;
+using kestrune::LoadLE32;
+using kestrune::StoreFourCC;
+using kestrune::StoreLE16;
+using kestrune::StoreLE32;
+using kestrune::StoreLE64;
+
+// Bytes of the fmt chunk: header, record, extension and the pad byte an odd length needs.
+std::size_t FmtChunkSize(const FmtExtension& extension)
 {
-    for (int i = 0; i < bytes; ++i)
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    return 8 + 16 + extension.size() + (extension.size() & 1);
 }
 
-std::uint32_t GetLE(const std::uint8_t* at, int bytes)
+// "fmt ", its size, the record and the extension, at the end of `h`.
+void AppendFmtChunk(std::vector<std::uint8_t>& h, const PCMFormat& f, const FmtExtension& extension)
 {
-    std::uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | at[i];
-    return value;
+    const std::size_t at = h.size();
+    h.resize(at + FmtChunkSize(extension));
+    StoreFourCC(&h[at], "fmt ");
+    StoreLE32(&h[at + 4], static_cast<std::uint32_t>(16 + extension.size()));
+    StoreLE16(&h[at + 8], f.wFormatTag);
+    StoreLE16(&h[at + 10], f.nChannels);
+    StoreLE32(&h[at + 12], f.nSamplesPerSec);
+    StoreLE32(&h[at + 16], f.nAvgBytesPerSec);
+    StoreLE16(&h[at + 20], f.nBlockAlign);
+    StoreLE16(&h[at + 22], f.wBitsPerSample);
+    std::copy(extension.begin(), extension.end(), h.begin() + static_cast<std::ptrdiff_t>(at + 24));
 }
 
-// "fmt ", its size 16 and the record: 24 bytes.
-void PutFmtChunk(std::uint8_t* at, const PCMFormat& f)
+// "data" and its 32-bit size, at the end of `h`.
+void AppendDataHeader(std::vector<std::uint8_t>& h, std::uint32_t size)
 {
-    std::memcpy(at, "fmt ", 4);
-    PutLE(at + 4, 16, 4);
-    PutLE(at + 8, f.wFormatTag, 2);
-    PutLE(at + 10, f.nChannels, 2);
-    PutLE(at + 12, f.nSamplesPerSec, 4);
-    PutLE(at + 16, f.nAvgBytesPerSec, 4);
-    PutLE(at + 20, f.nBlockAlign, 2);
-    PutLE(at + 22, f.wBitsPerSample, 2);
+    const std::size_t at = h.size();
+    h.resize(at + 8);
+    StoreFourCC(&h[at], "data");
+    StoreLE32(&h[at + 4], size);
 }
 
 }  // namespace
@@ -44,14 +56,14 @@ PCMFormat DefaultPCMFormat()
 
 PCMFormat PCMFormatFromBytes(const std::uint8_t* bytes)
 {
-    return PCMFormat{
-        static_cast<std::uint16_t>(GetLE(bytes, 2)),
-        static_cast<std::uint16_t>(GetLE(bytes + 2, 2)),
-        GetLE(bytes + 4, 4),
-        GetLE(bytes + 8, 4),
-        static_cast<std::uint16_t>(GetLE(bytes + 12, 2)),
-        static_cast<std::uint16_t>(GetLE(bytes + 14, 2)),
-    };
+    PCMFormat f;
+    f.wFormatTag = LoadLE16(bytes);
+    f.nChannels = LoadLE16(bytes + 2);
+    f.nSamplesPerSec = LoadLE32(bytes + 4);
+    f.nAvgBytesPerSec = LoadLE32(bytes + 8);
+    f.nBlockAlign = LoadLE16(bytes + 12);
+    f.wBitsPerSample = LoadLE16(bytes + 14);
+    return f;
 }
 
 bool IsPlausibleFormat(const PCMFormat& f)
@@ -71,44 +83,65 @@ bool IsPlausibleFormat(const PCMFormat& f)
     return f.nBlockAlign == static_cast<std::uint16_t>(bytesPerSample * f.nChannels);
 }
 
-std::array<std::uint8_t, kHeaderSize> BuildWAVHeader(const PCMFormat& f, std::uint32_t dataSize)
+std::uint64_t MaxCanonicalDataSize(const FmtExtension& extension)
 {
-    std::array<std::uint8_t, kHeaderSize> h{};
-    std::memcpy(&h[0], "RIFF", 4);
-    PutLE(&h[4], static_cast<std::uint32_t>(dataSize + 36u), 4);
-    std::memcpy(&h[8], "WAVE", 4);
-    PutFmtChunk(&h[12], f);
-    std::memcpy(&h[36], "data", 4);
-    PutLE(&h[40], dataSize, 4);
+    return 0xFFFFFFFFull - (4 + FmtChunkSize(extension) + 8);
+}
+
+bool NeedsFmtExtension(std::uint16_t tag)
+{
+    return tag != kWaveFormatPcm && tag != kWaveFormatFloat && tag != kWaveFormatALaw && tag != kWaveFormatMuLaw &&
+           tag != kWaveFormatExtensible;
+}
+
+bool IsUsableFmtChunk(const PCMFormat& f, const FmtExtension& extension)
+{
+    if (IsPlausibleFormat(f))
+        return true;
+    // Compressed formats state bits and byte rates that the PCM arithmetic does not fit.
+    return f.wFormatTag != 0 && NeedsFmtExtension(f.wFormatTag) && f.nChannels >= 1 && f.nChannels <= 8192 && f.nSamplesPerSec >= 4000 &&
+           f.nSamplesPerSec <= 384000 && f.nBlockAlign != 0 && extension.size() >= 2 && LoadLE16(extension.data()) <= extension.size() - 2;
+}
+
+std::vector<std::uint8_t> BuildWAVHeader(const PCMFormat& f, std::uint32_t dataSize, const FmtExtension& extension)
+{
+    std::vector<std::uint8_t> h(12);
+    const auto headerSize = static_cast<std::uint32_t>(12 + FmtChunkSize(extension) + 8);
+    StoreFourCC(&h[0], "RIFF");
+    StoreLE32(&h[4], dataSize + headerSize - 8);
+    StoreFourCC(&h[8], "WAVE");
+    AppendFmtChunk(h, f, extension);
+    AppendDataHeader(h, dataSize);
     return h;
 }
 
-std::array<std::uint8_t, kRF64HeaderSize> BuildRF64Header(const PCMFormat& f, std::uint64_t dataSize)
+std::vector<std::uint8_t> BuildRF64Header(const PCMFormat& f, std::uint64_t dataSize, const FmtExtension& extension)
 {
-    std::array<std::uint8_t, kRF64HeaderSize> h{};
-    std::memcpy(&h[0], "RF64", 4);
-    PutLE(&h[4], 0xFFFFFFFF, 4);
-    std::memcpy(&h[8], "WAVEds64", 8);
-    PutLE(&h[16], 28, 4);
-    PutLE(&h[20], dataSize + kRF64HeaderSize - 8, 8);                // RIFF size
-    PutLE(&h[28], dataSize, 8);                                      // data size
-    PutLE(&h[36], f.nBlockAlign ? dataSize / f.nBlockAlign : 0, 8);  // sample frames
-    PutLE(&h[44], 0, 4);                                             // no table of other sizes
-    PutFmtChunk(&h[48], f);
-    std::memcpy(&h[72], "data", 4);
-    PutLE(&h[76], 0xFFFFFFFF, 4);
+    std::vector<std::uint8_t> h(48);
+    const std::uint64_t headerSize = 48 + FmtChunkSize(extension) + 8;
+    StoreFourCC(&h[0], "RF64");
+    StoreLE32(&h[4], 0xFFFFFFFF);
+    StoreFourCC(&h[8], "WAVE");
+    StoreFourCC(&h[12], "ds64");
+    StoreLE32(&h[16], 28);
+    StoreLE64(&h[20], dataSize + headerSize - 8);                     // RIFF size
+    StoreLE64(&h[28], dataSize);                                      // data size
+    StoreLE64(&h[36], f.nBlockAlign ? dataSize / f.nBlockAlign : 0);  // sample frames (blocks, for a codec)
+    StoreLE32(&h[44], 0);                                             // no table of other sizes
+    AppendFmtChunk(h, f, extension);
+    AppendDataHeader(h, 0xFFFFFFFF);
     return h;
 }
 
-void WriteWAVHeader(CFile& output, const PCMFormat& format, std::uint32_t dataSize)
+void WriteWAVHeader(CFile& output, const PCMFormat& format, const FmtExtension& extension, std::uint32_t dataSize)
 {
-    const auto header = BuildWAVHeader(format, dataSize);
+    const auto header = BuildWAVHeader(format, dataSize, extension);
     output.Write(header.data(), header.size());
 }
 
-void WriteRF64Header(CFile& output, const PCMFormat& format, std::uint64_t dataSize)
+void WriteRF64Header(CFile& output, const PCMFormat& format, const FmtExtension& extension, std::uint64_t dataSize)
 {
-    const auto header = BuildRF64Header(format, dataSize);
+    const auto header = BuildRF64Header(format, dataSize, extension);
     output.Write(header.data(), header.size());
 }
 

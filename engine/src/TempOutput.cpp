@@ -4,19 +4,33 @@
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "CFile.h"
 #include "Utf.h"
 
 namespace kstrn {
 
-std::u16string SystemTempFolder()
+namespace {
+
+std::u16string WithoutTrailingSlash(std::u16string folder)
 {
-    const char* env = std::getenv("TMPDIR");
-    std::u16string folder = FromUtf8(env && *env ? env : "/tmp");
     if (!folder.empty() && folder.back() == u'/')
         folder.pop_back();
     return folder;
+}
+
+}  // namespace
+
+std::u16string SystemTempFolder()
+{
+    const char* env = std::getenv("TMPDIR");
+    return WithoutTrailingSlash(FromUtf8(env && *env ? env : "/tmp"));
+}
+
+std::u16string TempFolder(const std::u16string& callerFolder)
+{
+    return callerFolder.empty() ? SystemTempFolder() : WithoutTrailingSlash(callerFolder);
 }
 
 bool CreateTempOutput(const std::u16string& folder, CFile& output, std::u16string& path)
@@ -34,6 +48,12 @@ bool CreateTempOutput(const std::u16string& folder, CFile& output, std::u16strin
         if (error.m_lOsError != EEXIST)
             return false;
     }
+}
+
+void RemoveUnhandedOutput(CFile& output)
+{
+    if (output.PathStillNamesThisFile())
+        ::unlink(ToUtf8(output.GetFilePath()).c_str());
 }
 
 }  // namespace kstrn

@@ -1,6 +1,8 @@
 // The engine as callers see it: the built library, its one export, the call block and the reports.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <sstream>
 
 #include "EngineTestFixture.h"
@@ -104,17 +106,99 @@ TEST_F(EngineApi, RepairsInARowTakeTheFirstFreeName)
     EXPECT_EQ(Repair(src).outputPath, OutputDir() + "/KSTRN3.WAV");
 }
 
-// The caller's reserved slot and destination path change nothing.
-TEST_F(EngineApi, ReservedSlotAndDestinationAreIgnored)
+// The caller's destination path changes nothing.
+TEST_F(EngineApi, DestinationIsIgnored)
 {
     const Bytes original = CanonicalWav(PcmRecord(), ToneAudio(3000));
     const std::u16string src = U16(Source(original));
+    const std::u16string dst = u"/no/such/folder/out.wav";
     TOptionsStruct options{};
     options.wLangID = 0x0409;
-    TRepairCallBlock block{src.c_str(), &options, 0xDEADBEEF, nullptr, nullptr, nullptr};
+    TRepairCallBlock block{src.c_str(), &options, 0, dst.c_str(), nullptr, nullptr};
     KSTRN_MaskCallBlock(&block);
     EXPECT_EQ(KSTRN_Repair(&block), 1);
     EXPECT_EQ(ReadBytes(OutputDir() + "/KSTRN0.WAV"), original);
+}
+
+// ---- the result record in the reserved slot ---------------------------------------------------
+
+struct ResultCase {
+    const char* name;
+    Bytes source;
+    std::uint32_t formatSource;
+    std::uint32_t audioSource;
+    std::uint32_t container;
+    std::uint64_t audioOffset;
+    bool withSample = false;
+};
+
+void PrintTo(const ResultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RepairResultRecord : public EngineTest, public ::testing::WithParamInterface<ResultCase> {};
+
+// What the record says tells a repair from a guess, while the reports stay those of every repair.
+TEST_P(RepairResultRecord, SaysWhereFormatAndAudioCameFrom)
+{
+    const ResultCase& c = GetParam();
+    RepairOptions options;
+    if (c.withSample)
+        options.sampleFile = Source(CanonicalWav(PcmRecord(1, 48000, 24), ToneAudio(300)), "sample.wav");
+    TRepairResult result{};
+    result.cbSize = sizeof result;
+    const RepairRun withRecord = Repair(Source(c.source), options, -1, &result);
+    EXPECT_EQ(result.cbSize, sizeof result);
+    EXPECT_EQ(result.dwFormatSource, c.formatSource);
+    EXPECT_EQ(result.dwAudioSource, c.audioSource);
+    EXPECT_EQ(result.dwContainer, c.container);
+    EXPECT_EQ(result.qwAudioOffset, c.audioOffset);
+
+    std::filesystem::remove(withRecord.outputPath);
+    const RepairRun without = Repair(Source(c.source), options);
+    EXPECT_EQ(without.Rendered(), withRecord.Rendered());
+}
+
+const Bytes kResultAudio = ToneAudio(20000);
+const Bytes kIntact = CanonicalWav(PcmRecord(), kResultAudio);
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, RepairResultRecord,
+    ::testing::Values(ResultCase{"IntactRiff", kIntact, KSTRN_FORMAT_FROM_CHUNK, KSTRN_AUDIO_FROM_DATA_HEADER, KSTRN_CONTAINER_RIFF, 44},
+                      ResultCase{"RiffHeaderDestroyed", Damaged(kIntact, 0, Bytes(12, 0)), KSTRN_FORMAT_FROM_CHUNK,
+                                 KSTRN_AUDIO_FROM_DATA_HEADER, KSTRN_CONTAINER_SCANNED, 44},
+                      ResultCase{"FmtIdDamaged", Damaged(kIntact, 12, Text("f#t?")), KSTRN_FORMAT_FROM_RECORD, KSTRN_AUDIO_FROM_DATA_HEADER,
+                                 KSTRN_CONTAINER_SCANNED, 44},
+                      ResultCase{"DataIdZeroed", Damaged(kIntact, 36, Bytes(4, 0)), KSTRN_FORMAT_FROM_CHUNK, KSTRN_AUDIO_FROM_CHAIN,
+                                 KSTRN_CONTAINER_SCANNED, 44},
+                      ResultCase{"NoFormatWithASample", Concat({Bytes(60, 0), kResultAudio}), KSTRN_FORMAT_FROM_SAMPLE,
+                                 KSTRN_AUDIO_FROM_NOTHING, KSTRN_CONTAINER_SCANNED, 0, true},
+                      ResultCase{"RandomBytes", RandomBytes(5000, 7), KSTRN_FORMAT_FROM_DEFAULTS, KSTRN_AUDIO_FROM_NOTHING,
+                                 KSTRN_CONTAINER_SCANNED, 0},
+                      ResultCase{"Wave64", Wave64(Concat({Wave64Chunk("fmt ", PcmRecord()), Wave64Chunk("data", kResultAudio)})),
+                                 KSTRN_FORMAT_FROM_W64, KSTRN_AUDIO_FROM_DATA_HEADER, KSTRN_CONTAINER_W64, 104}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineApi, ResultRecordIsFilledOnlyAsFarAsItsStatedSize)
+{
+    TRepairResult result;
+    std::memset(&result, 0xAA, sizeof result);
+    result.cbSize = offsetof(TRepairResult, dwAudioSource);  // a caller that knows the first field only
+    Repair(Source(kIntact), {}, -1, &result);
+    EXPECT_EQ(result.dwFormatSource, KSTRN_FORMAT_FROM_CHUNK);
+    EXPECT_EQ(result.dwAudioSource, 0xAAAAAAAAu);
+    EXPECT_EQ(result.qwAudioOffset, 0xAAAAAAAAAAAAAAAAull);
+}
+
+TEST_F(EngineApi, ResultRecordOfASourceThatCannotBeOpenedKnowsNothing)
+{
+    TRepairResult result{};
+    result.cbSize = sizeof result;
+    result.dwFormatSource = 99;
+    Repair(m_dir.File("missing.wav"), {}, -1, &result);
+    EXPECT_EQ(result.dwFormatSource, KSTRN_FORMAT_UNKNOWN);
+    EXPECT_EQ(result.dwAudioSource, KSTRN_AUDIO_UNKNOWN);
 }
 
 TEST(CallBlock, MaskCoversEveryByteAndIsItsOwnInverse)

@@ -81,17 +81,53 @@ TEST_F(SectorReader, HealthyMediaAreReadWithOneRequestPerWindow)
     EXPECT_EQ(m_plan.reads, (std::vector<OsRead>{{100, 65536}}));
 }
 
-// Past a failed request the reader goes sector by sector: the head up to the next boundary, then whole sectors.
+// Past a failed request the reader goes sector by sector: the head up to the next boundary (read as its
+// whole sector where reads go around the page cache), then whole sectors.
 TEST_F(SectorReader, AroundAFailureAnUnalignedStartReadsTheHeadFirst)
 {
     m_plan.badSectors = {5};
     EXPECT_EQ(ReadAt(100, 1000), Bytes(m_content.begin() + 100, m_content.begin() + 1100));
     ASSERT_GE(m_plan.reads.size(), 4u);
     EXPECT_EQ(m_plan.reads[0], (OsRead{100, 65536}));
-    EXPECT_EQ(m_plan.reads[1], (OsRead{100, 412}));
+    EXPECT_LE(m_plan.reads[1].offset, 100u);
+    EXPECT_EQ(m_plan.reads[1].offset + m_plan.reads[1].count, 512u);
     EXPECT_EQ(m_plan.reads[2], (OsRead{512, 512}));
     EXPECT_EQ(m_plan.reads[3], (OsRead{1024, 512}));
     EXPECT_EQ(m_file.GetWindowA().nValid, 65536u);
+}
+
+// The last sector holds only the file's last 320 bytes: unreadable, it gives those as zeros and no more.
+TEST_F(SectorReader, UnreadableLastSectorAddsNothingPastTheEnd)
+{
+    m_plan.badSectors = {m_content.size() / 512};
+    Bytes expected = m_content;
+    std::fill(expected.end() - static_cast<std::ptrdiff_t>(m_content.size() % 512), expected.end(), 0);
+    EXPECT_EQ(ReadAt(0, m_content.size() + 1000), expected);
+    EXPECT_TRUE(m_file.IsEndReached());
+}
+
+// After a failure every sector may be slow: the stop query is asked after each failed sector and at
+// least once per 64 KiB attempted, and a stop ends the read there.
+TEST_F(SectorReader, SectorReadsAskTheStopQueryAndStopWhenTold)
+{
+    for (std::uint64_t s = 10; s < m_content.size() / 512; s += 300)
+        m_plan.badSectors.insert(s);
+    std::vector<std::size_t> readsAtQuery;
+    m_file.SetStopQuery([&] {
+        readsAtQuery.push_back(m_plan.reads.size());
+        return false;
+    });
+    EXPECT_EQ(ReadAt(0, m_content.size()).size(), m_content.size());
+    // One whole-file read, then sector reads: 64 KiB of them are 128 between two queries at most.
+    for (std::size_t i = 1; i < readsAtQuery.size(); ++i)
+        EXPECT_LE(readsAtQuery[i] - readsAtQuery[i - 1], 128u + 1) << "query " << i;
+    EXPECT_GE(readsAtQuery.size(), m_plan.badSectors.size());
+
+    m_plan.badSectors = {140000 / 512};
+    m_plan.reads.clear();
+    m_file.SetStopQuery([] { return true; });
+    EXPECT_EQ(ReadAt(140000, 1000).size(), 0u) << "a stop ends the read before its first sector";
+    EXPECT_EQ(m_plan.reads.size(), 1u) << "only the request that failed";
 }
 
 TEST_F(SectorReader, UnreadableHeadCostsOnlyItsOwnBytes)

@@ -49,7 +49,7 @@ TEST_P(HeaderlessAudio, ComesOutInWholeFramesThatPeersDecodeToTheOriginalSamples
         source = Damaged(source, 12, Bytes(4, 0));
     if (r.damage == Damage::WholeHeader) {
         source = Damaged(source, 0, Bytes(audioOffset, 0));
-        options = RepairOptions{0x0409, "", r.channels, kRate, r.bits};
+        options = RepairOptions{0x0409, "", r.channels, kRate, r.bits, {}};
     }
     const std::size_t start = r.damage == Damage::DataId ? audioOffset : audioOffset % blockAlign;
     const Bytes expectedData(source.begin() + static_cast<std::ptrdiff_t>(start), source.end());

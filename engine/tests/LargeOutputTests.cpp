@@ -33,19 +33,20 @@ std::uint64_t FileSize(const std::string& path)
 
 class LargeOutput : public EngineTest {
 protected:
-    // A canonical header whose data size says 0 (never finalised), then `audio` bytes of sparse silence
-    // with a little tone at the start and the end.
-    std::string SparseSource(std::uint64_t audio)
+    // A canonical header whose data size says `declared` (0: never finalised), then `audio` bytes of
+    // sparse silence with a little tone at the start and the end, then the bytes `after`.
+    std::string SparseSource(std::uint64_t audio, std::uint32_t declared = 0, const Bytes& after = {})
     {
         const std::string path = Source(CanonicalWav(PcmRecord(), ToneAudio(4096)));
         Bytes header = ReadBytes(path);
-        PutLE32(header, 40, 0);
+        PutLE32(header, 40, declared);
         WriteBytes(path, header);
         const int fd = open(path.c_str(), O_WRONLY);
-        const Bytes tail = ToneAudio(4096, 2);
-        EXPECT_EQ(pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(44 + audio - tail.size())), static_cast<ssize_t>(tail.size()));
+        const Bytes tail = Concat({ToneAudio(4096, 2), after});
+        const auto at = static_cast<off_t>(44 + audio - 4096);
+        EXPECT_EQ(pwrite(fd, tail.data(), tail.size(), at), static_cast<ssize_t>(tail.size()));
         close(fd);
-        EXPECT_EQ(FileSize(path), 44 + audio);
+        EXPECT_EQ(FileSize(path), 44 + audio + after.size());
         return path;
     }
 };
@@ -89,6 +90,23 @@ TEST_F(LargeOutput, AudioPastFourGigabytesGoesIntoAnRF64FileThatOpensWithItsFull
         CommandOutput("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 '" + run.outputPath + "'");
     EXPECT_NEAR(std::stod(probe.empty() ? "0" : probe), static_cast<double>(audio) / 176400, 0.01) << probe;
     std::filesystem::remove(run.outputPath);
+}
+
+// A recorder that writes no RF64 lets the 32-bit data size wrap: 4 GiB + 1 MiB of audio declare 1 MiB.
+// Where the declared end is followed by no chunk, but 4 GiB later the file or a chunk in good order
+// begins, all the audio is taken.
+TEST_F(LargeOutput, DataSizeThatWrappedPastFourGigabytesTakesAllTheAudio)
+{
+    const std::uint64_t audio = (4ull << 30) + (1 << 20);
+    for (const Bytes& after : {Bytes{}, Chunk("LIST", Concat({Text("INFOICMT"), LE32(4), Text("end.")}))}) {
+        SCOPED_TRACE(after.empty() ? "audio to the end" : "a chunk after the audio");
+        const RepairRun run = Repair(SparseSource(audio, 1 << 20, after));
+        EXPECT_EQ(run.written, audio);
+        const Bytes head = Head(run.outputPath, 80);
+        EXPECT_EQ(Bytes(head.begin(), head.begin() + 4), Text("RF64"));
+        EXPECT_EQ(GetLE64(head, 28), audio);
+        std::filesystem::remove(run.outputPath);
+    }
 }
 
 TEST_F(LargeOutput, AudioThatJustFitsKeepsTheCanonicalHeader)

@@ -1,11 +1,14 @@
 // The byte-by-byte chunk scanner, kept simple on purpose.
 #include "ReferenceScan.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "CCommunicator.h"
 #include "CFileEx.h"
 #include "CWAVFile.h"
+#include "ChunkHeader.h"
 
 namespace kstrn::test {
 
@@ -14,45 +17,44 @@ void ReferenceScanChunks(CWAVFile5& wav, CFileEx& reader, bool lookForData, bool
     CCommunicator& comm = wav.Communicator();
     const std::uint64_t length = reader.GetLength();
     reader.Seek(0, CFileEx::begin);
-    std::uint8_t record[16];
-    std::uint8_t header[8];
+    std::uint8_t look[40];  // the most a found header and the record after it can take: Wave64's
     for (;;) {
         if (comm.QueryStop())
             return;
         const std::uint64_t p = reader.GetPosition();
-        const std::size_t gotRecord = reader.Read(record, sizeof record);
-        reader.Seek(static_cast<std::int64_t>(p), CFileEx::begin);
-        const std::size_t gotHeader = reader.Read(header, sizeof header);
-        if (gotRecord < sizeof record && gotHeader < sizeof header)
+        const std::size_t got = reader.Read(look, sizeof look);
+        if (got < 8)
             return;
+        // A chunk header at p: RIFF's 8 bytes, or Wave64's 24 when the id begins the chunk's GUID.
+        auto header = [&](const char(&id)[5]) {
+            const bool wave64 = got >= kWave64HeaderSize && IsWave64Guid(look, id);
+            std::uint64_t size = 0;
+            std::memcpy(&size, look + (wave64 ? 16 : 4), wave64 ? 8 : 4);
+            return std::pair<std::uint64_t, std::uint64_t>{wave64 ? 24 : 8, wave64 ? size - std::min<std::uint64_t>(size, 24) : size};
+        };
 
         std::uint64_t step = 1;
         if (!formatFound) {
-            if (std::memcmp(header, "fmt ", 4) == 0) {
-                reader.Seek(static_cast<std::int64_t>(p + 8), CFileEx::begin);
-                if (reader.Read(record, sizeof record) < sizeof record)
+            if (std::memcmp(look, "fmt ", 4) == 0) {
+                const auto [headerSize, bodySize] = header("fmt ");
+                if (got < headerSize + 16)
                     return;
-                std::uint32_t chunkSize;
-                std::memcpy(&chunkSize, header + 4, 4);
+                const std::uint32_t source = headerSize == 24 ? KSTRN_FORMAT_FROM_W64 : KSTRN_FORMAT_FROM_CHUNK;
+                if (wav.TakeFmtChunk(reader, p, p + headerSize, bodySize, source)) {
+                    formatFound = true;
+                    step = headerSize + 16;
+                }
+            } else if (got >= 16 && IsPlausibleFormat(PCMFormatFromBytes(look))) {
                 formatFound = true;
-                wav.m_qwFmtChunkOffset = p;
-                wav.m_fmt = PCMFormatFromBytes(record);
-                wav.m_fmt.wFormatTag = OutputFormatTag(wav.m_fmt, reader, p + 24, chunkSize >= 40, true);
-                step = 24;
-            } else if (gotRecord == sizeof record && IsPlausibleFormat(PCMFormatFromBytes(record))) {
-                formatFound = true;
-                wav.m_fmt = PCMFormatFromBytes(record);
-                wav.m_fmt.wFormatTag = OutputFormatTag(wav.m_fmt, reader, p + 16, true, false);
+                wav.TakeBareRecord(reader, p, PCMFormatFromBytes(look));
                 step = 16;
             }
         }
-        if (lookForData && !dataFound && std::memcmp(header, "data", 4) == 0) {
-            std::uint32_t size;
-            std::memcpy(&size, header + 4, 4);
+        if (lookForData && !dataFound && std::memcmp(look, "data", 4) == 0) {
+            const auto [headerSize, bodySize] = header("data");
             dataFound = true;
-            wav.m_qwDataOffset = p + 8;
-            wav.m_dwDataSize = size == 0 && length > p + 8 ? kUnknownDataSize : size;
-            step = 8;
+            wav.TakeDataChunk(p + headerSize, bodySize, length);
+            step = headerSize;
         }
         if (formatFound && (!lookForData || dataFound))
             return;

@@ -8,7 +8,7 @@ class CWAVFile5;
 
 namespace kstrn::test {
 
-// Offset by offset: a stop query, a 16-byte and an 8-byte read with a seek between, the checks,
+// Offset by offset: a stop query, one read of the bytes a header and a record can take, the checks,
 // a seek to the next offset and the progress report.
 void ReferenceScanChunks(CWAVFile5& wav, CFileEx& reader, bool lookForData, bool& formatFound, bool& dataFound);
 

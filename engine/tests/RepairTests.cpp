@@ -1,6 +1,7 @@
 // Repairs of damaged sources: what is found, what is written, and what is reported when things go wrong.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    kCanonical},
         DamageCase{"NoFormatFallsBackToDefaults", [] { return kNoFormat; }, CanonicalWav(kMonoRecord, kAudio),
-                   RepairOptions{0x0409, "", 1, 22050, 8}},
+                   RepairOptions{0x0409, "", 1, 22050, 8, {}}},
         // The chunk chain from "fmt " breaks where the "data" id was: the audio starts 8 bytes later.
         DamageCase{"DataIdDamagedLeavesTheHeaderOutOfTheAudio", [] { return Damaged(kCanonical, 36, Bytes(4, 0)); }, kCanonical},
         DamageCase{"DataSizeBeyondTheEnd", [] { return WithDataSize(1000000); }, kCanonical},
@@ -127,7 +128,7 @@ TEST_F(Repair_, SampleFileIsNotConsultedWhenTheSourceHasAFormat)
 
 TEST_F(Repair_, MissingSampleFileIsReportedAndTheDefaultsServe)
 {
-    RepairOptions options{0x0409, m_dir.File("gone.wav"), 1, 22050, 8};
+    RepairOptions options{0x0409, m_dir.File("gone.wav"), 1, 22050, 8, {}};
     const RepairRun run = Repair(Source(kNoFormat), options);
     const std::string error = "Error 1: Cannot open the file. " + options.sampleFile + " was not found.";
     EXPECT_EQ(run.TextsOf(KSTRN_REPORT_LOG_ERROR), std::vector<std::string>{error});
@@ -157,9 +158,19 @@ TEST_F(Repair_, CopyToTheEndEndingOnABlockBoundaryReadsOnceMore)
     EXPECT_EQ(run.TextsOf(KSTRN_REPORT_LOG_LINE),
               (std::vector<std::string>{"Analyzing the source file ...", "Total processed data in bytes: 4096.",
                                         "Total processed data in bytes: 8192.", "Total processed data in bytes: 8192."}));
-    // Against an unknown size of 4294967295 bytes the copy never reaches 1 %.
-    EXPECT_EQ(run.Percents(), (std::vector<int>{0, 100}));
+    // Percentages of the 8192 bytes there are, not of an unknown size.
+    EXPECT_EQ(run.Percents(), (std::vector<int>{0, 50, 100}));
     EXPECT_EQ(ReadBytes(run.outputPath), CanonicalWav(PcmRecord(), audio));
+}
+
+// A data size that says nothing, or more than the source holds: the gauge moves with the audio there is,
+// as it does for the intact file.
+TEST_F(Repair_, ProgressOfACopyFollowsTheAudioThereIs)
+{
+    const std::vector<int> intact = Repair(Source(kCanonical, "intact.wav")).Percents();
+    EXPECT_EQ(intact, (std::vector<int>{0, 40, 81, 100}));
+    for (const std::uint32_t size : {0xFFFFFFFFu, 1000000u})
+        EXPECT_EQ(Repair(Source(WithDataSize(size))).Percents(), intact) << "data size " << size;
 }
 
 TEST_F(Repair_, HeaderlessSourceReportsScanProgressInOrder)
@@ -258,6 +269,19 @@ INSTANTIATE_TEST_SUITE_P(Engine, UnusableTempFolder,
                                                           }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The caller's temporary folder takes the output; an empty one leaves it to the system's.
+TEST_F(Repair_, CallersTemporaryFolderTakesTheOutput)
+{
+    const std::string src = Source(kCanonical);
+    const std::string mine = m_dir.File("mine");
+    std::filesystem::create_directory(mine);
+    RepairOptions options;
+    options.tempDir = mine + "/";
+    EXPECT_EQ(Repair(src, options).outputPath, mine + "/KSTRN0.WAV");
+    options.tempDir = "";
+    EXPECT_EQ(Repair(src, options).outputPath, OutputDir() + "/KSTRN0.WAV");
+}
+
 TEST_F(Repair_, SourceDeletedDuringTheRepairIsStillRepairedWhole)
 {
     const std::string src = Source(kCanonical);
@@ -306,8 +330,9 @@ TEST_F(Repair_, SourceHeldForReadingByAnotherProgramStillOpens)
 }
 
 // A write that fails (here: the file-size limit standing in for a full disk) takes the
-// "Error 2" path: the failure is reported twice and no output path or count follows.
-TEST_F(Repair_, OutputWriteFailureIsErrorTwoAndKeepsThePartialFile)
+// "Error 2" path: the failure is reported twice, no output path or count follows, and the
+// partial output, whose name nobody was told, is gone.
+TEST_F(Repair_, OutputWriteFailureIsErrorTwoAndRemovesThePartialOutput)
 {
     const std::string src = Source(CanonicalWav(PcmRecord(), ToneAudio(100000)));
     rlimit old{};
@@ -328,7 +353,7 @@ TEST_F(Repair_, OutputWriteFailureIsErrorTwoAndKeepsThePartialFile)
     EXPECT_EQ(run.Count(KSTRN_REPORT_OUTPUT_PATH), 0u);
     EXPECT_EQ(run.written, 0u);
     EXPECT_EQ(run.Rendered().back(), "1524:100");
-    EXPECT_EQ(ReadBytes(out).size(), 20000u);
+    EXPECT_FALSE(Exists(out));
 }
 
 TEST_F(Repair_, AnyOtherFailureIsErrorThree)
@@ -356,6 +381,31 @@ TEST_F(Repair_, AnyOtherFailureIsErrorThree)
     EXPECT_EQ(KSTRN_Repair(&block), 0);
     const std::string error = "Error 3: Unknown error in whole recovery process.";
     EXPECT_EQ(ctx.errors, (std::vector<std::string>{error, error}));
+    EXPECT_TRUE(std::filesystem::is_empty(OutputDir())) << "the output created before the failure is left behind";
+}
+
+// A failed repair removes the output it created, never a file that has taken that name since.
+TEST_F(Repair_, FailureLeavesAFileThatTookTheOutputNameAlone)
+{
+    const std::string src = Source(kCanonical);
+    struct Ctx {
+        std::string out;
+    } ctx{OutputDir() + "/KSTRN0.WAV"};
+    auto callback = [](std::uint32_t code, void*, void* user) -> std::int32_t {
+        if (code == KSTRN_REPORT_LOG_LINE) {
+            const std::string& out = static_cast<Ctx*>(user)->out;
+            std::filesystem::rename(out, out + ".moved");
+            WriteBytes(out, Text("someone else's"));
+            throw std::logic_error("caller failed");
+        }
+        return 0;
+    };
+    const std::u16string src16 = U16(src);
+    TOptionsStruct options{};
+    TRepairCallBlock block{src16.c_str(), &options, 0, nullptr, callback, &ctx};
+    KSTRN_MaskCallBlock(&block);
+    EXPECT_EQ(KSTRN_Repair(&block), 0);
+    EXPECT_EQ(ReadBytes(ctx.out), Text("someone else's"));
 }
 
 // ---- texts in the caller's language -----------------------------------------------------------
@@ -427,6 +477,50 @@ TEST_F(Repair_, UnreadableSectorsOfTheSourceBecomeSilenceInPlace)
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(ReadBytes(run.outputPath), expected);
     EXPECT_EQ(run.Count(KSTRN_REPORT_USER_ERROR), 0u);
+}
+
+// A dying disk: every read of a headerless recording fails, slowly. A stop asked for while it fails must
+// not wait for the rest of them: at most 64 KiB of sector reads (128 sectors) follow the answer.
+struct DyingDisk {
+    std::string path;
+    std::atomic<int> failedReads{0};
+    int failedAtStop = -1;
+};
+DyingDisk* g_dying = nullptr;
+
+bool FailSlowly(const std::string& path, std::uint64_t, std::size_t)
+{
+    if (!g_dying || path != g_dying->path)
+        return false;
+    ++g_dying->failedReads;
+    usleep(100);
+    return true;
+}
+
+TEST_F(Repair_, StopWhileSectorsFailEndsTheRepairWithoutReadingThemAll)
+{
+    DyingDisk disk;
+    disk.path = Source(ToneAudio(4 << 20));
+    g_dying = &disk;
+    CFile::SetReadFaultHook(FailSlowly);
+    auto callback = [](std::uint32_t code, void*, void* user) -> std::int32_t {
+        auto& d = *static_cast<DyingDisk*>(user);
+        if (code != KSTRN_REPORT_STOP_QUERY || d.failedReads < 200)
+            return 0;
+        if (d.failedAtStop < 0)
+            d.failedAtStop = d.failedReads;
+        return 1;
+    };
+    const std::u16string src16 = U16(disk.path);
+    TOptionsStruct options{0x0409, nullptr, nullptr, 2, 44100, 16};  // a format whose frame phase is read for
+    TRepairCallBlock block{src16.c_str(), &options, 0, nullptr, callback, &disk};
+    KSTRN_MaskCallBlock(&block);
+    KSTRN_Repair(&block);
+    CFile::SetReadFaultHook(nullptr);
+    g_dying = nullptr;
+
+    ASSERT_GE(disk.failedAtStop, 200);
+    EXPECT_LE(disk.failedReads - disk.failedAtStop, 128 + 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "CFileEx.h"
 #include "CWAVFile.h"
 #include "ReferenceScan.h"
+#include "ScanProgress.h"
 #include "TestSupport.h"
 
 namespace kstrn::test {
@@ -19,7 +20,9 @@ struct Findings {
     bool dataFound = false;
     Bytes format;
     std::uint64_t dataOffset = 0;
-    std::uint32_t dataSize = 0;
+    std::uint64_t dataSize = 0;
+    Bytes extension;
+    std::uint32_t formatSource = 0;
     std::optional<std::uint64_t> fmtChunkOffset;
     std::vector<int> percents;
     int stopQueries = 0;
@@ -37,7 +40,8 @@ std::ostream& operator<<(std::ostream& os, const Findings& f)
 bool operator==(const Findings& a, const Findings& b)
 {
     return a.formatFound == b.formatFound && a.dataFound == b.dataFound && a.format == b.format && a.dataOffset == b.dataOffset &&
-           a.dataSize == b.dataSize && a.fmtChunkOffset == b.fmtChunkOffset && a.percents == b.percents;
+           a.dataSize == b.dataSize && a.fmtChunkOffset == b.fmtChunkOffset && a.percents == b.percents && a.extension == b.extension &&
+           a.formatSource == b.formatSource;
 }
 
 std::int32_t Record(std::uint32_t code, void* param, void* user)
@@ -68,7 +72,9 @@ Findings Scan(Scanner scanner, const std::string& path, bool lookForData)
     scanner(wav, reader, lookForData, f.formatFound, f.dataFound);
     f.format.assign(reinterpret_cast<const std::uint8_t*>(&wav.m_fmt), reinterpret_cast<const std::uint8_t*>(&wav.m_fmt) + 16);
     f.dataOffset = wav.m_qwDataOffset;
-    f.dataSize = wav.m_dwDataSize;
+    f.dataSize = wav.m_qwDataSize;
+    f.extension = wav.m_fmtExtension;
+    f.formatSource = wav.m_dwFormatSource;
     f.fmtChunkOffset = wav.m_qwFmtChunkOffset;
     return f;
 }
@@ -104,6 +110,8 @@ protected:
 const Bytes kFmtChunk = Concat({Text("fmt "), LE32(16), PcmRecord(2, 48000, 24)});
 const Bytes kDataHeader = Concat({Text("data"), LE32(123456)});
 const Bytes kBareRecord = PcmRecord(1, 8000, 8);
+// IMA ADPCM: 4 bits, 256-byte blocks, and the extension its record cannot do without.
+const Bytes kAdpcmFmtChunk = Chunk("fmt ", Concat({{0x11, 0, 1, 0}, LE32(8000), LE32(4055), {0, 1, 4, 0}, {2, 0, 0xF9, 0x01}}));
 
 // Offsets that put a 24-byte pattern across each edge of the reader's windows and the scan's buffer.
 std::vector<std::size_t> EdgeOffsets()
@@ -161,8 +169,15 @@ TEST_F(ScanDifferential, TinyAndOrdinarySources)
 TEST_F(ScanDifferential, RandomSourcesWithPlantedPatterns)
 {
     std::mt19937 rng(1234);
-    const std::vector<Bytes> patterns = {kFmtChunk,    kDataHeader,  kBareRecord,
-                                         Text("fmt "), Text("data"), FormatRecord(0xFFFE, 2, 44100, 16)};
+    const std::vector<Bytes> patterns = {kFmtChunk,
+                                         kDataHeader,
+                                         kBareRecord,
+                                         Text("fmt "),
+                                         Text("data"),
+                                         FormatRecord(0xFFFE, 2, 44100, 16),
+                                         Wave64Chunk("fmt ", PcmRecord()),
+                                         Wave64Chunk("data", Bytes(8, 1)),
+                                         kAdpcmFmtChunk};
     for (int round = 0; round < 40; ++round) {
         const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 300000)(rng);
         Bytes source = round % 3 == 0 ? Bytes(size, 0) : RandomBytes(size, static_cast<unsigned>(round));

@@ -174,6 +174,35 @@ Bytes RiffWave(const Bytes& chunks)
     return Concat({Text("RIFF"), LE32(static_cast<std::uint32_t>(chunks.size() + 4)), Text("WAVE"), chunks});
 }
 
+Bytes Wave64Chunk(std::string_view id, const Bytes& body)
+{
+    const Bytes guidTail = {0xF3, 0xAC, 0xD3, 0x11, 0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
+    const std::uint64_t size = 24 + body.size();
+    Bytes chunk = Concat({Text(id), guidTail, LE32(static_cast<std::uint32_t>(size)), LE32(static_cast<std::uint32_t>(size >> 32)), body});
+    chunk.resize((chunk.size() + 7) / 8 * 8, 0);
+    return chunk;
+}
+
+Bytes Wave64(const Bytes& chunks)
+{
+    const Bytes riffGuid = {'r', 'i', 'f', 'f', 0x2E, 0x91, 0xCF, 0x11, 0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
+    const Bytes wave = Wave64Chunk("wave", {});
+    const auto size = static_cast<std::uint32_t>(40 + chunks.size());
+    return Concat({riffGuid, LE32(size), LE32(0), Bytes(wave.begin(), wave.begin() + 16), chunks});
+}
+
+Bytes ChunkBody(const Bytes& riff, std::string_view id)
+{
+    for (std::size_t at = 12; at + 8 <= riff.size();) {
+        const std::uint32_t size = GetLE32(riff, at + 4);
+        if (std::string_view(reinterpret_cast<const char*>(&riff[at]), 4) == id)
+            return Bytes(riff.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                         riff.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(riff.size(), at + 8 + size)));
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
 Bytes ExtensibleFmt(std::uint16_t subFormat, std::uint16_t channels, std::uint16_t bits)
 {
     const Bytes guidTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
@@ -229,29 +258,32 @@ std::int32_t RecordReport(std::uint32_t code, void* param, void* userData)
     return 0;
 }
 
-int CallEngine(const std::string& src, const RepairOptions& options, TRepairCallback callback, void* userData)
+int CallEngine(const std::string& src, const RepairOptions& options, TRepairCallback callback, void* userData,
+               TRepairResult* result = nullptr)
 {
     const std::u16string src16 = U16(src);
     const std::u16string dst16 = u"/nowhere/ignored.wav";
     const std::u16string sample16 = U16(options.sampleFile);
+    const std::u16string tempDir16 = U16(options.tempDir.value_or(""));
     TOptionsStruct record{};
     record.wLangID = options.langId;
+    record.lpszTempDirStr = options.tempDir ? tempDir16.c_str() : nullptr;
     record.lpszSampleFile = options.sampleFile.empty() ? nullptr : sample16.c_str();
     record.wNumChannels = options.channels;
     record.dwSampleRate = options.rate;
     record.wBitsPerSample = options.bits;
-    TRepairCallBlock block{src16.c_str(), &record, 0, dst16.c_str(), callback, userData};
+    TRepairCallBlock block{src16.c_str(), &record, reinterpret_cast<std::uintptr_t>(result), dst16.c_str(), callback, userData};
     KSTRN_MaskCallBlock(&block);
     return KSTRN_Repair(&block);
 }
 
 }  // namespace
 
-RepairRun Repair(const std::string& src, const RepairOptions& options, int stopAtQuery)
+RepairRun Repair(const std::string& src, const RepairOptions& options, int stopAtQuery, TRepairResult* result)
 {
     Recorder rec;
     rec.stopAtQuery = stopAtQuery;
-    rec.run.result = CallEngine(src, options, RecordReport, &rec);
+    rec.run.result = CallEngine(src, options, RecordReport, &rec, result);
     return rec.run;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,13 @@ Bytes LE32(std::uint32_t value);
 Bytes Chunk(std::string_view id, const Bytes& body);
 // "RIFF" size "WAVE" followed by the chunks, sizes consistent.
 Bytes RiffWave(const Bytes& chunks);
+// A Sony Wave64 chunk: the GUID of "fmt " or "data" (or any four characters with that GUID tail), the
+// 64-bit size counting the 24-byte header, the body, padding to 8 bytes.
+Bytes Wave64Chunk(std::string_view id, const Bytes& body);
+// The riff and wave GUIDs, the 64-bit file size, then the chunks.
+Bytes Wave64(const Bytes& chunks);
+// The body of the first chunk with this id in a RIFF file; empty when there is none.
+Bytes ChunkBody(const Bytes& riff, std::string_view id);
 // The body of a WAVE_FORMAT_EXTENSIBLE fmt chunk at 48000 Hz, with the sub-format's tag in its GUID.
 Bytes ExtensibleFmt(std::uint16_t subFormat, std::uint16_t channels, std::uint16_t bits);
 // The bytes with `with` written over them from `at` on.
@@ -74,6 +82,7 @@ struct RepairOptions {
     std::uint16_t channels = 2;
     std::uint32_t rate = 44100;
     std::uint16_t bits = 16;
+    std::optional<std::string> tempDir;  // nothing: a null pointer
 };
 
 struct RepairRun {
@@ -89,8 +98,9 @@ struct RepairRun {
 };
 
 // Runs one repair through the entry point with a recording callback. stopAtQuery: answer "stop"
-// from that stop query on (0 = the first); negative never stops.
-RepairRun Repair(const std::string& src, const RepairOptions& options = {}, int stopAtQuery = -1);
+// from that stop query on (0 = the first); negative never stops. A result record, when given, goes in
+// the call block's reserved slot.
+RepairRun Repair(const std::string& src, const RepairOptions& options = {}, int stopAtQuery = -1, TRepairResult* result = nullptr);
 // The same with no callback at all.
 int RepairWithoutCallback(const std::string& src, const RepairOptions& options = {});
 
