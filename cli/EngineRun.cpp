@@ -64,9 +64,12 @@ EngineOutcome RunEngine(const std::string& source, const std::string& destinatio
     options.dwSampleRate = settings.rate;
     options.wBitsPerSample = settings.bits;
 
-    TRepairCallBlock block{source16.c_str(), &options, 0, destination16.c_str(), OnReport, &ctx};
+    TRepairResult found{};
+    found.cbSize = sizeof found;
+    TRepairCallBlock block{source16.c_str(), &options, reinterpret_cast<std::uintptr_t>(&found), destination16.c_str(), OnReport, &ctx};
     KSTRN_MaskCallBlock(&block);
     outcome.audioWritten = KSTRN_Repair(&block) == 1;
+    outcome.formatSource = found.dwFormatSource;
     return outcome;
 }
 

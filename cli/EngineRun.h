@@ -24,6 +24,7 @@ struct EngineOutcome {
     std::string temporaryOutput;      // the engine's KSTRN<n>.WAV, empty when none was reported
     std::uint64_t bytesWritten = 0;   // audio bytes, header not counted
     std::vector<std::string> errors;  // the engine's texts for the user
+    std::uint32_t formatSource = 0;   // KSTRN_FORMAT_*: how the engine found the format it wrote
 };
 
 // Runs the engine on one source bound for destination; `stop` ends the repair at the engine's next stop query.

@@ -13,6 +13,7 @@
 #include "FileIdentity.h"
 #include "PlaceOutput.h"
 #include "WrittenFormat.h"
+#include "kstrn.h"
 
 namespace kestrune::cli {
 namespace {
@@ -103,6 +104,25 @@ std::string PlaceFailureText(const PlaceFailure& failure, const std::string& out
     return "cannot write " + output + ": " + failure.reason;
 }
 
+// The name a script reads for how the format was found; empty when the engine did not say.
+std::string FormatSourceName(std::uint32_t source)
+{
+    switch (source) {
+    case KSTRN_FORMAT_FROM_CHUNK:
+        return "chunk";
+    case KSTRN_FORMAT_FROM_RECORD:
+        return "record";
+    case KSTRN_FORMAT_FROM_SAMPLE:
+        return "sample";
+    case KSTRN_FORMAT_FROM_DEFAULTS:
+        return "defaults";
+    case KSTRN_FORMAT_FROM_W64:
+        return "w64";
+    default:
+        return {};
+    }
+}
+
 // Why the engine could not create its output file: the temporary folder is missing, a file, or read-only.
 std::string TemporaryFolderProblem(const std::string& temporaryOutput)
 {
@@ -182,6 +202,10 @@ FileResult RepairFile(const PlannedFile& file, const RepairSettings& settings, C
         placed = true;
         result.repaired = true;
         result.format = ReadWrittenFormat(result.output);
+        result.formatSource = FormatSourceName(outcome.formatSource);
+        // A sample that opened but gave nothing is no error to the engine; a guess must not pass for a repair.
+        if (outcome.formatSource == KSTRN_FORMAT_FROM_DEFAULTS && !settings.sampleFile.empty() && result.errors.empty())
+            result.errors.push_back("the sample file " + settings.sampleFile + " holds no usable format; the defaults were used");
     }
     // A placed file took the engine's output with it; its name may already be another repair's.
     if (!placed && !outcome.temporaryOutput.empty())

@@ -1,6 +1,5 @@
 // kestrune-cli: repairs damaged WAV files from the command line, several at once.
 #include <atomic>
-#include <csignal>
 #include <iostream>
 #include <thread>
 #include <vector>
@@ -9,26 +8,11 @@
 #include "Console.h"
 #include "RepairFile.h"
 #include "RunPlan.h"
+#include "StopSignals.h"
 
 namespace {
 
 std::atomic<bool> g_stop{false};
-
-extern "C" void RequestStop(int)
-{
-    g_stop.store(true);
-}
-
-// The first Ctrl-C stops the repairs at the engine's next stop query and places nothing half-done;
-// the handler then resets itself, so a second Ctrl-C ends the process at once.
-void StopOnSignal(int signal)
-{
-    struct sigaction action {};
-    action.sa_handler = RequestStop;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-}
 
 }  // namespace
 
@@ -39,8 +23,7 @@ int main(int argc, char** argv)
     if (const auto exitCode = ParseCommandLine(argc, argv, settings, std::cout, std::cerr))
         return *exitCode;
 
-    StopOnSignal(SIGINT);
-    StopOnSignal(SIGTERM);
+    StopOnSignals(g_stop);
     const std::vector<PlannedFile> plan = PlanRun(settings);
 
     Console console(!settings.quiet);

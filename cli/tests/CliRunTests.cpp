@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "FaultyMount.h"
 #include "TestSupport.h"
 
 namespace kestrune::cli {
@@ -198,7 +199,7 @@ TEST_F(CliRun, JsonGivesOneObjectPerFile)
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out,
               "{\"source\":\"a.wav\",\"output\":\"a_fixed.wav\",\"result\":1,\"bytes_written\":176400,\"format\":{\"container\":\"WAVE\","
-              "\"tag\":1,\"tag_name\":\"PCM\",\"channels\":2,\"rate\":44100,\"bits\":16,\"duration\":1.000},\"format_source\":null,"
+              "\"tag\":1,\"tag_name\":\"PCM\",\"channels\":2,\"rate\":44100,\"bits\":16,\"duration\":1.000},\"format_source\":\"chunk\","
               "\"errors\":[]}\n"
               "{\"source\":\"gone.wav\",\"output\":\"gone_fixed.wav\",\"result\":0,\"bytes_written\":0,\"format\":null,"
               "\"format_source\":null,\"errors\":[\"no such file\"]}\n");
@@ -332,12 +333,57 @@ TEST_F(CliRun, NamesAreShownWhateverTheyHold)
     EXPECT_NE(json.out.find("{\"source\":\"caf\xc3\xa9.wav\""), std::string::npos) << json.out;
 }
 
+struct FormatSourceCase {
+    const char* name;
+    std::vector<std::string> extraArgs;
+    std::string summarySays;  // empty: the summary adds nothing
+    std::string formatSource;
+    std::string warning;  // empty: none
+};
+
+class CliFormatSource : public CliRun, public ::testing::WithParamInterface<FormatSourceCase> {};
+
+TEST_P(CliFormatSource, SaysWhereTheFormatCameFrom)
+{
+    WriteBytes(m_dir.File("raw.pcm"), ToneAudio(16000, 3));
+    WriteBytes(m_dir.File("sample.wav"), CanonicalWav(PcmRecord(1, 8000, 16), ToneAudio(800)));
+    WriteBytes(m_dir.File("noise.bin"), Bytes(64, 0));
+    std::vector<std::string> args{"repair", "raw.pcm", "--overwrite"};
+    args.insert(args.end(), GetParam().extraArgs.begin(), GetParam().extraArgs.end());
+
+    const CliResult text = Cli(args);
+    EXPECT_EQ(text.exitStatus, 0) << text.err;
+    if (GetParam().summarySays.empty())
+        EXPECT_EQ(text.out.find(", no format"), std::string::npos) << text.out;
+    else
+        EXPECT_NE(text.out.find(GetParam().summarySays), std::string::npos) << text.out;
+    if (GetParam().warning.empty())
+        EXPECT_EQ(text.err, "");
+    else
+        EXPECT_NE(text.err.find("kestrune-cli: warning: raw.pcm: " + GetParam().warning), std::string::npos) << text.err;
+
+    args.push_back("--json");
+    const CliResult json = Cli(args);
+    EXPECT_NE(json.out.find("\"format_source\":\"" + GetParam().formatSource + "\""), std::string::npos) << json.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliFormatSource,
+                         ::testing::Values(FormatSourceCase{"Defaults", {}, ", no format found: the defaults were used", "defaults", ""},
+                                           FormatSourceCase{
+                                               "Sample", {"--sample", "sample.wav"}, ", format from the sample file", "sample", ""},
+                                           FormatSourceCase{"UnusableSample",
+                                                            {"--sample", "noise.bin"},
+                                                            ", no format found: the defaults were used",
+                                                            "defaults",
+                                                            "the sample file noise.bin holds no usable format"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CliRun, DefaultsAndLanguageReachTheEngine)
 {
     WriteBytes(m_dir.File("raw.pcm"), ToneAudio(16000, 3));
     const CliResult run = Cli({"repair", "raw.pcm", "--channels", "1", "--rate", "8000", "--bits", "16", "--lang", "deu", "-v"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.out, "raw.pcm -> raw_fixed.pcm: PCM 1 ch 8000 Hz 16 bit, 0:01.0, 16.0 kB\n");
+    EXPECT_EQ(run.out, "raw.pcm -> raw_fixed.pcm: PCM 1 ch 8000 Hz 16 bit, 0:01.0, 16.0 kB, no format found: the defaults were used\n");
     EXPECT_NE(run.err.find("raw.pcm: Insgesamt verarbeitete Daten in Bytes: 16000."), std::string::npos) << run.err;
 }
 
@@ -370,6 +416,38 @@ TEST_F(CliRun, InterruptStopsTheRepairAndPlacesNothing)
     EXPECT_NE(run.err.find("long.raw: not repaired: interrupted"), std::string::npos) << run.err;
     EXPECT_FALSE(Exists(m_dir.File("long_fixed.raw")));
     EXPECT_FALSE(EngineLeftovers());
+}
+
+// On a dying disk one read can take minutes, and no process leaves a read the kernel holds: the first Ctrl-C
+// stops the repair when the read returns; a second ends the process by the signal, whatever it was doing.
+TEST_F(CliRun, ASecondInterruptEndsTheProcess)
+{
+    if (const std::string missing = FaultyMount::Unavailable(); !missing.empty())
+        GTEST_SKIP() << missing;
+    WriteBytes(m_dir.File("backing.wav"), CanonicalWav(PcmRecord(), ToneAudio(1 << 20)));
+    pid_t pid = -1;
+    {
+        const FaultyMount hanging(m_dir.File("backing.wav"), std::uint64_t(1) << 62, FaultyMount::Mode::Hang, m_dir.File("mnt"));
+        if (!hanging.Mounted())
+            GTEST_SKIP() << "mounting the FUSE test file system was refused here";
+        pid = Start({"repair", hanging.File(), "-o", "out.wav"}).pid;
+        for (int i = 0; i < 1000 && !EngineLeftovers(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        kill(pid, SIGINT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(pid, SIGINT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }  // the mount ends here, and with it the read the process waits in
+    int status = 0;
+    for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (kill(pid, 0) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the process did not end";
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "ended with status " << status;
+    EXPECT_FALSE(Exists(m_dir.File("out.wav")));
 }
 
 }  // namespace

@@ -121,6 +121,16 @@ TEST(WrittenFormatReadBack, ReadsCanonicalAndRF64HeadersAndNothingElse)
     EXPECT_EQ(big->dataBytes, 176400u);
     EXPECT_DOUBLE_EQ(big->Seconds(), 1.0);
 
+    // A codec keeps its whole format chunk (IMA ADPCM: 20 bytes), so the data header comes later.
+    const Bytes adpcm =
+        Concat({Text("RIFF"), LE32(4 + 28 + 8 + 1024), Text("WAVEfmt "), LE32(20), kstrn::test::FormatRecord(0x11, 1, 8000, 4),
+                Bytes{2, 0, 0xF9, 0x01}, Text("data"), LE32(1024), Bytes(1024)});
+    kstrn::test::WriteBytes(dir.File("a.wav"), adpcm);
+    const auto codec = ReadWrittenFormat(dir.File("a.wav"));
+    ASSERT_TRUE(codec);
+    EXPECT_EQ(codec->tag, 0x11);
+    EXPECT_EQ(codec->dataBytes, 1024u);
+
     kstrn::test::WriteBytes(dir.File("junk.wav"), Bytes(100, 7));
     EXPECT_FALSE(ReadWrittenFormat(dir.File("junk.wav")));
     EXPECT_FALSE(ReadWrittenFormat(dir.File("missing.wav")));

@@ -7,64 +7,10 @@
 #include <unistd.h>
 
 #include "EngineTestFixture.h"
+#include "FaultyMount.h"
 
 namespace kstrn::test {
 namespace {
-
-// The helper file system mounted for one test, and always unmounted and ended when the test ends.
-class FaultyMount {
-public:
-    FaultyMount(const std::string& backing, std::uint64_t badOffset, bool refuseDirect, const std::string& mountPoint)
-        : m_mountPoint(mountPoint)
-    {
-        std::filesystem::create_directory(mountPoint);
-        m_pid = fork();
-        if (m_pid == 0) {
-            execl(KSTRN_FAULTY_FS_PATH, KSTRN_FAULTY_FS_PATH, backing.c_str(), std::to_string(badOffset).c_str(), mountPoint.c_str(),
-                  refuseDirect ? "refuse-direct" : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // The mount shows as a different device under the mount point; give it a few seconds.
-        struct stat parent {};
-        stat(std::filesystem::path(mountPoint).parent_path().c_str(), &parent);
-        for (int i = 0; i < 100 && m_pid > 0; ++i) {
-            struct stat st {};
-            if (stat(File().c_str(), &st) == 0 && st.st_dev != parent.st_dev) {
-                m_mounted = true;
-                return;
-            }
-            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-                m_pid = -1;  // the helper ended: mounting was refused
-                return;
-            }
-            usleep(50000);
-        }
-    }
-    ~FaultyMount()
-    {
-        CommandSucceeds("fusermount3 -u -z '" + m_mountPoint + "'");
-        if (m_pid > 0) {
-            int i = 0;
-            while (waitpid(m_pid, nullptr, WNOHANG) == 0 && ++i < 100)
-                usleep(20000);
-            if (i == 100) {
-                kill(m_pid, SIGKILL);
-                waitpid(m_pid, nullptr, 0);
-            }
-        }
-        std::filesystem::remove(m_mountPoint);
-    }
-    FaultyMount(const FaultyMount&) = delete;
-    FaultyMount& operator=(const FaultyMount&) = delete;
-
-    bool Mounted() const { return m_mounted; }
-    std::string File() const { return m_mountPoint + "/source.wav"; }
-
-private:
-    std::string m_mountPoint;
-    pid_t m_pid = -1;
-    bool m_mounted = false;
-};
 
 struct SectorCase {
     const char* name;
@@ -83,12 +29,8 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (std::string(KSTRN_FAULTY_FS_PATH).empty())
-            GTEST_SKIP() << "built without libfuse3: no file system to fail sectors with";
-        if (access("/dev/fuse", R_OK | W_OK) != 0)
-            GTEST_SKIP() << "/dev/fuse is missing or not usable here";
-        if (!CommandSucceeds("command -v fusermount3"))
-            GTEST_SKIP() << "fusermount3 is missing";
+        if (const std::string missing = FaultyMount::Unavailable(); !missing.empty())
+            GTEST_SKIP() << missing;
     }
 };
 
@@ -99,7 +41,8 @@ TEST_P(SectorGranularity, OnlyTheFailingSectorBecomesZeros)
 {
     const SectorCase& c = GetParam();
     const std::string backing = Source(c.source, "backing.wav");
-    const FaultyMount mount(backing, c.badSector * 512, c.directRefused, m_dir.File("mnt"));
+    const FaultyMount mount(backing, c.badSector * 512, c.directRefused ? FaultyMount::Mode::RefuseDirect : FaultyMount::Mode::Plain,
+                            m_dir.File("mnt"));
     if (!mount.Mounted())
         GTEST_SKIP() << "mounting the FUSE test file system was refused here";
 

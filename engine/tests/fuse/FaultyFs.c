@@ -1,5 +1,6 @@
 /* Test helper: a FUSE file system with one file, source.wav, read from a backing file, whose one 512-byte range fails with EIO.
-   With "refuse-direct" after the mount point it refuses opens that bypass the page cache. */
+   With "refuse-direct" after the mount point it refuses opens that bypass the page cache; with "hang" every read waits
+   until the file system is ended, as on a dying disk. */
 #define FUSE_USE_VERSION 31
 
 #define _GNU_SOURCE /* O_DIRECT */
@@ -19,6 +20,7 @@ static int g_backing = -1;
 static off_t g_size;
 static off_t g_bad; /* the first byte of the failing range */
 static int g_refuseDirect;
+static int g_hang;
 
 static int GetAttr(const char* path, struct stat* st, struct fuse_file_info* fi)
 {
@@ -62,6 +64,8 @@ static int Open(const char* path, struct fuse_file_info* fi)
 static int Read(const char* path, char* buf, size_t size, off_t offset, struct fuse_file_info* fi)
 {
     (void)path, (void)fi;
+    while (g_hang)
+        pause();
     if (offset < g_bad + 512 && offset + (off_t)size > g_bad)
         return -EIO;
     const ssize_t got = pread(g_backing, buf, size, offset);
@@ -70,8 +74,8 @@ static int Read(const char* path, char* buf, size_t size, off_t offset, struct f
 
 int main(int argc, char** argv)
 {
-    if (argc != 4 && !(argc == 5 && strcmp(argv[4], "refuse-direct") == 0)) {
-        fprintf(stderr, "usage: %s BACKING-FILE BAD-OFFSET MOUNTPOINT [refuse-direct]\n", argv[0]);
+    if (argc != 4 && !(argc == 5 && (strcmp(argv[4], "refuse-direct") == 0 || strcmp(argv[4], "hang") == 0))) {
+        fprintf(stderr, "usage: %s BACKING-FILE BAD-OFFSET MOUNTPOINT [refuse-direct | hang]\n", argv[0]);
         return 2;
     }
     /* Unmount and go when the test that started us dies. */
@@ -84,7 +88,8 @@ int main(int argc, char** argv)
     }
     g_size = st.st_size;
     g_bad = strtoll(argv[2], NULL, 10);
-    g_refuseDirect = argc == 5;
+    g_refuseDirect = argc == 5 && strcmp(argv[4], "refuse-direct") == 0;
+    g_hang = argc == 5 && strcmp(argv[4], "hang") == 0;
 
     static const struct fuse_operations ops = {.getattr = GetAttr, .open = Open, .read = Read, .readdir = ReadDir};
     char* args[] = {argv[0], "-f", "-s", "-o", "ro,fsname=faultyfs", argv[3], NULL};
