@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "AppSetup.h"
+#include "MsgFrmTestSupport.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ class AppSetupTest : public QObject {
     Q_OBJECT
 
 public:
-    static void initMain()
-    {
-        kestrune::ChooseMediaBackend();
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    static void initMain() { SetUpMediaTestProcess(); }
 
 private slots:
     void preloadingLoadsTheMediaBackend()

@@ -21,9 +21,7 @@ public:
         // Qt's PulseAudio backend connects to the default server, which libpulse takes from PULSE_SERVER before anything
         // else; naming a server that does not exist also keeps libpulse from starting one of its own.
         qputenv("PULSE_SERVER", "unix:/nonexistent/kestrune-test-sound-server");
-        kestrune::ChooseMediaBackend();
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        SetUpMediaTestProcess();
     }
 
 private slots:

@@ -85,12 +85,7 @@ class MsgFrmTest : public QObject {
     QString m_english;    // no language file: the built-in English texts
 
 public:
-    static void initMain()
-    {
-        kestrune::ChooseMediaBackend();
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    static void initMain() { SetUpMediaTestProcess(); }
 
 private slots:
     void initTestCase()

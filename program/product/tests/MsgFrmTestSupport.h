@@ -13,6 +13,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "AppSetup.h"
 #include "MsgFrm.h"
 #include "SpecLoadStr.h"
 #include "text/IniReader.h"
@@ -113,3 +114,11 @@ struct Fixture {
 };
 
 }  // namespace msgfrmtest
+
+// Before the application object of a test that plays: the program's media backend, offscreen unless told otherwise.
+inline void SetUpMediaTestProcess()
+{
+    kestrune::ChooseMediaBackend();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
