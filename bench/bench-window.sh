@@ -28,11 +28,12 @@ tiny="$dir/damaged-tiny.wav"
 
 export QT_QPA_PLATFORM=offscreen
 echo "Median of $runs runs each; ratio = median of window / kestrune-cli, run by run."
-for input in "$source" "$sparse"; do
+# The tiny repair shows what each process costs whatever the file: the window's start, skin, media
+# backend and result dialog. Subtracted, the rest is what each program pays per byte.
+for input in "$tiny" "$source" "$sparse"; do
   compare "window vs kestrune-cli, ${input##*/}" "<= 1.5" -- "$bin/window_repair" "$input" "$out" -- \
     "$bin/kestrune-cli" repair "$input" -o "$out" -q
 done
-read -r _ tinyPeak < <(measure "$bin/window_repair" "$tiny" "$out")
-echo "window peak memory on a 4 KiB repair: $((tinyPeak / 1024)) MiB (goal: the 4 GiB repair within 10 MiB of it)"
+echo "Goal for memory: the window's peak on the 4 GiB repair within 10 MiB of its peak on the tiny one."
 "$bin/window_repair" "$source" "$out" 2>/dev/null
 rm -f "$out"

@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <QThread>
+#include <chrono>
+#include <string>
 
 #include "kstrn.h"
 
@@ -29,6 +31,13 @@ private:
     QString FDstFile;
     TOptionsStruct FOptionsStruct{};
     bool FSuccessful = false;
+    // The engine logs its running byte count after every 4096 bytes; the window shows it as one row.
+    // The job keeps the newest count line here and hands it over when anything else is reported, and
+    // at least every few milliseconds, instead of waiting for the window a million times on a 4 GB file.
+    std::u16string FPendingLine;
+    std::chrono::steady_clock::time_point FPendingSince;
+
+    void SendPendingLine();
 
     friend bool HandleRepairReport(TMendoMainThread* thread, std::uint32_t code, void* param);
 };

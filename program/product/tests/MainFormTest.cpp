@@ -89,10 +89,12 @@ public:
     void Tick() { QMetaObject::invokeMethod(&Timer, "timeout"); }
 
     bool throwOnLogLine = false;
+    int logReports = 0;  // engine log lines the window was handed
 
 protected:
     void ProcessRepairMessage(std::uint32_t code, void* param, bool& handled) override
     {
+        logReports += code == KSTRN_REPORT_LOG_LINE;
         if (throwOnLogLine && code == KSTRN_REPORT_LOG_LINE)
             throw std::runtime_error("the log is full");
         kestrune::TMainForm::ProcessRepairMessage(code, param, handled);
@@ -676,6 +678,21 @@ private slots:
         Repair(src, Path(QStringLiteral("xy_fixed.wav")));
         QCOMPARE(Log().last(), QStringLiteral("WAV file 'x<i>y & z.wav' have been repaired successfully!"));
         QVERIFY2(shown.contains(QStringLiteral("x&lt;i&gt;y &amp; z.wav")), qPrintable(shown));
+    }
+
+    // The running byte count reaches the window a few times a second, not once per 4096 bytes, and the
+    // log still ends with the last count after the lines before it.
+    void runningCountIsHandedOverInBatches()
+    {
+        // 3528000 bytes: 862 counts; one goes over with each of the hundred progress steps, to keep the order.
+        const QString src = WriteSource(QStringLiteral("count.wav"), 20.0);
+        OnNextDialog<kestrune::TMsgForm>([](kestrune::TMsgForm* d) { d->reject(); });
+        Repair(src, Path(QStringLiteral("count_fixed.wav")));
+        QVERIFY2(Clocked().logReports < 300, qPrintable(QString::number(Clocked().logReports)));
+        const QStringList log = Log();
+        const qsizetype analyzing = log.indexOf(QStringLiteral("Analyzing the source file ..."));
+        QVERIFY(analyzing >= 0);
+        QCOMPARE(log.at(analyzing + 1), QStringLiteral("Total processed data in bytes: 3528000."));
     }
 
     // Known before anything runs, not after a long repair whose result could not be saved.
