@@ -12,7 +12,7 @@ build=(build-essential cmake ninja-build pkg-config libcli11-dev qt6-base-dev qt
 test=(binutils clang-format fonts-noto-cjk libgtest-dev libgmock-dev clang libclang-rt-14-dev ffmpeg sox libsox-fmt-all sndfile-programs
       pulseaudio pulseaudio-utils libfuse3-dev fuse3 e2fsprogs)
 bench=(ffmpeg sox time)
-screenshots=(xvfb xauth)
+screenshots=(xvfb xauth pulseaudio pulseaudio-utils)
 
 case "${1:-test}" in
   build) packages=("${build[@]}") ;;

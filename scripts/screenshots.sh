@@ -6,6 +6,12 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh screenshots
 ./scripts/build-release.sh
 
+# The result dialog's player needs a sound server; found before the settings folder moves below.
+pactl info >/dev/null 2>&1 || pulseaudio -n --daemonize=yes --exit-idle-time=-1 --load=module-null-sink \
+  --load=module-native-protocol-unix 2>/dev/null || true
+PULSE_SERVER=$(pactl info 2>/dev/null | sed -n 's/^Server String: //p')
+export PULSE_SERVER
+
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # A long source for the picture taken while a repair runs: sparse silence without a header.
