@@ -11,6 +11,7 @@
 #include "CountLine.h"
 #include "EngineRun.h"
 #include "FileIdentity.h"
+#include "FolderProbe.h"
 #include "PlaceOutput.h"
 #include "WrittenFormat.h"
 #include "kstrn.h"
@@ -126,15 +127,10 @@ std::string FormatSourceName(std::uint32_t source)
 // Why the engine could not create its output file: the temporary folder is missing, a file, or read-only.
 std::string TemporaryFolderProblem(const std::string& temporaryOutput)
 {
-    std::string folder = std::filesystem::path(temporaryOutput).parent_path().string();
-    std::string probe = folder + "/.kestrune-probe-XXXXXX";
-    const int fd = ::mkstemp(probe.data());
-    if (fd >= 0) {
-        ::close(fd);
-        ::unlink(probe.c_str());
-        return "cannot create the repaired file " + temporaryOutput;
-    }
-    return "cannot create the repaired file in the temporary folder " + folder + ": " + std::strerror(errno);
+    const std::string folder = std::filesystem::path(temporaryOutput).parent_path().string();
+    if (const int error = NewFileErrorIn(folder))
+        return "cannot create the repaired file in the temporary folder " + folder + ": " + std::strerror(error);
+    return "cannot create the repaired file " + temporaryOutput;
 }
 
 // Why the output cannot be written, or empty; creates its folder when missing.
@@ -156,8 +152,8 @@ std::string OutputProblem(const std::string& source, const std::string& output, 
     std::filesystem::create_directories(folder, error);
     if (error)
         return "cannot create the folder " + folder.string() + ": " + error.message();
-    if (::access(folder.c_str(), W_OK) != 0)
-        return "cannot write to the folder " + folder.string() + ": " + std::strerror(errno);
+    if (const int refused = NewFileErrorIn(folder.string()))
+        return "cannot write to the folder " + folder.string() + ": " + std::strerror(refused);
     return {};
 }
 

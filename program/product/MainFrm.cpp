@@ -14,8 +14,6 @@
 #include <QSpinBox>
 #include <QStorageInfo>
 #include <cmath>
-#include <cstdio>
-#include <unistd.h>
 
 #include "MainThread.h"
 #include "MendoUtils.h"

@@ -1,13 +1,12 @@
 // File checks over Qt's file information and the shared file identity.
 #include "main/FileChecks.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <QTemporaryFile>
 
 #include "FileIdentity.h"
+#include "FolderProbe.h"
 
 namespace mendo {
 
@@ -24,8 +23,7 @@ bool IsSameFile(const QString& a, const QString& b)
 
 bool CanCreateFileIn(const QString& folder)
 {
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".kestrune-probe-XXXXXX")));
-    return probe.open();
+    return kestrune::NewFileErrorIn(QFile::encodeName(folder).toStdString()) == 0;
 }
 
 QString DriveOf(const QString& path)

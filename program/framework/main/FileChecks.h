@@ -11,8 +11,7 @@ bool IsRepairableSource(const QString& path);
 // Whether two names lead to one file: the same device and inode, or the same cleaned path for names not there yet.
 bool IsSameFile(const QString& a, const QString& b);
 
-// Whether a new file can be made in the folder: tried for real, since permission bits do not tell
-// root, an immutable folder or a read-only mount.
+// Whether a new file can be made in the folder, tried for real.
 bool CanCreateFileIn(const QString& folder);
 
 // The drive a path is on: the mount point of its filesystem ("/", "/media/card"); the path itself when unknown.

@@ -335,14 +335,16 @@ void TMendoMainForm::DispatchRepairMessage(std::uint32_t code, void* param)
 void TMendoMainForm::WaitForJob(QThread& job)
 {
     constexpr qint64 kEventsEveryMs = 15;
-    const auto wake = connect(
-        &job, &QThread::finished, this, [this] { FHFormWnd.Wake(); }, Qt::DirectConnection);
+    // The job's end wakes the wait; however the wait ends, that link goes with it.
+    const struct Wake {
+        QMetaObject::Connection connection;
+        ~Wake() { QObject::disconnect(connection); }
+    } wake{connect(
+        &job, &QThread::finished, this, [this] { FHFormWnd.Wake(); }, Qt::DirectConnection)};
     const auto dispatch = [this](std::uint32_t code, void* param) { DispatchRepairMessage(code, param); };
     job.start(QThread::TimeCriticalPriority);
-    if (!job.isRunning() && !job.isFinished()) {
-        disconnect(wake);
+    if (!job.isRunning() && !job.isFinished())
         throw std::runtime_error("The repair could not be started: the system refused a new thread.");
-    }
     try {
         // Reports are handled as they come; the window's own events (input, timers, painting) every
         // few milliseconds in between, so it stays responsive while a report per 4096 bytes arrives.
@@ -376,12 +378,10 @@ void TMendoMainForm::WaitForJob(QThread& job)
         while (!job.wait(1))
             FHFormWnd.HandlePending(dispatchQuietly);
         FHFormWnd.HandlePending(dispatchQuietly);
-        disconnect(wake);
         throw;
     }
     job.requestInterruption();
     job.wait();
-    disconnect(wake);
 }
 
 void TMendoMainForm::HandleCommandLine(const QStringList& arguments)

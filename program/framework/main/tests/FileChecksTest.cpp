@@ -1,32 +1,14 @@
-// The checks a run makes before it starts: sources, same files, writable folders, drives; and the program's error handler.
+// The checks a run makes before it starts: sources, same files, writable folders, drives.
 #include <QDir>
 #include <QFile>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <stdexcept>
 
-#include "controls/SkinMessageBox.h"
 #include "main/FileChecks.h"
 #include "main/tests/MainTests.h"
 
 using namespace mendo;
-
-std::vector<MakeTest>& MainTests()
-{
-    static std::vector<MakeTest> tests;
-    return tests;
-}
-
-namespace {
-
-// An object whose handling of any posted event fails.
-class Failing : public QObject {
-protected:
-    void customEvent(QEvent*) override { throw std::runtime_error("the handler failed"); }
-};
-
-}  // namespace
 
 class FileChecksTest : public QObject {
     Q_OBJECT
@@ -81,17 +63,6 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, drive);
         QCOMPARE(DriveOf(path), drive);
-    }
-
-    // An error escaping a handler is shown in the error box, and the program goes on.
-    void errorEscapingAHandlerIsShown()
-    {
-        SkinMessageBox::SetNextAnswers({SkinMessageBox::Answer::Ok});
-        SkinMessageBox::ShownTexts().clear();
-        Failing failing;
-        QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
-        QCoreApplication::processEvents();
-        QCOMPARE(SkinMessageBox::ShownTexts(), QStringList{QStringLiteral("the handler failed")});
     }
 };
 

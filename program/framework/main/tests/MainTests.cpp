@@ -4,6 +4,12 @@
 #include "main/MendoApplication.h"
 #include "main/tests/MainTests.h"
 
+std::vector<MakeTest>& MainTests()
+{
+    static std::vector<MakeTest> tests;
+    return tests;
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
