@@ -269,6 +269,8 @@ bool AskYesNoToAll(const SkinMessageBox* box, const QString& question, bool& yes
         return true;
     using B = SkinMessageBox;
     switch (box->MessageDlg(question, B::Kind::Confirmation, B::Yes | B::No | B::Cancel | B::NoToAll | B::YesToAll)) {
+    case B::Answer::Yes:
+        return true;
     case B::Answer::No:
         return false;
     case B::Answer::NoToAll:
@@ -277,10 +279,9 @@ bool AskYesNoToAll(const SkinMessageBox* box, const QString& question, bool& yes
     case B::Answer::YesToAll:
         yesToAll = true;
         return true;
-    case B::Answer::Cancel:
-        cancelled = true;
-        return true;
     default:
+        // Closing the box is no consent: it cancels, as the Cancel button does.
+        cancelled = true;
         return true;
     }
 }

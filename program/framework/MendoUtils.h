@@ -57,7 +57,8 @@ QStringList QtNameFilters(const QString& filter);
 QString GetFilterExt(const QString& filter, int index);
 
 // Asks a batch question with Yes, No, Cancel, No to All and Yes to All; the "to All" answers
-// are remembered in the flags and answer later questions without asking.
+// are remembered in the flags and answer later questions without asking. Cancel, or closing the
+// box, sets the cancelled flag (the result is then true, so callers test the flag first).
 bool AskYesNoToAll(const SkinMessageBox* box, const QString& question, bool& yesToAll, bool& noToAll, bool& cancelled);
 
 // "caption: Yes" or "caption: No" (caption as shown, accelerator mark included).

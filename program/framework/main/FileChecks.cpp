@@ -10,6 +10,16 @@
 
 namespace mendo {
 
+QString FileNamePart(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QString FullPath(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
 bool IsRepairableSource(const QString& path)
 {
     const QFileInfo info(path);

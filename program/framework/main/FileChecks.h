@@ -5,6 +5,10 @@
 
 namespace mendo {
 
+// The file-name part of a path, and the path made absolute.
+QString FileNamePart(const QString& path);
+QString FullPath(const QString& path);
+
 // A name the engine can read as a source: it exists and is no folder (a file, or a disk device).
 bool IsRepairableSource(const QString& path);
 

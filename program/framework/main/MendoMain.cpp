@@ -104,15 +104,19 @@ void TMendoMainForm::customEvent(QEvent* event)
         emit AfterShow();
 }
 
-// Closing while a repair runs is a request to stop it; the window closes once the repair has ended.
+// Closing while a repair or a batch runs is a request to stop it: the window stays open.
 void TMendoMainForm::closeEvent(QCloseEvent* event)
 {
-    if (!FInRepair) {
+    if (!FInRepair && !FInBatchRepair) {
         event->accept();
         return;
     }
     event->ignore();
-    btnRepairClick();
+    // A batch's item runs as a repair too: the question is about the whole batch.
+    if (FInBatchRepair)
+        btnRepairFilesClick();
+    else
+        btnRepairClick();
 }
 
 void TMendoMainForm::LoadOptions()

@@ -6,12 +6,14 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <memory>
 
 #include "controls/FileDialog.h"
 #include "controls/SkinData.h"
 #include "controls/SkinMessageBox.h"
 #include "kstrn.h"
+#include "main/BatchListIndex.h"
 #include "main/ReportChannel.h"
 #include "settings/MendoSetting.h"
 #include "text/AppLang.h"
@@ -19,6 +21,7 @@
 class QCheckBox;
 class QComboBox;
 class QDialog;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -27,6 +30,7 @@ class QSpinBox;
 class QStackedWidget;
 class QThread;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QVBoxLayout;
 
 namespace mendo {
@@ -119,11 +123,19 @@ protected:
 
     // ---- workflow, for tests and the command line ----
     void btnRepairClick();
+    // The batch tab: start or stop, and filling the list.
+    void btnRepairFilesClick();
+    void btnAddFilesClick();
+    void btnRemoveFilesClick();
+    void btnRemoveAllClick();
+    // Appends the file with its default output, unless the list holds it already (an error box then).
+    void AddFileToList(const QString& path);
     void MainTabChange(int index);
     void SubTabChange(int index);
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void customEvent(QEvent* event) override;
 
     // The elapsed-time text of a pattern for the time since start.
@@ -263,8 +275,31 @@ private:
     void AbortLine(const QString& srcText);
     void Restore();
     bool EnsureTempDir(const QString& folder);
+    static void SetRunLook(QPushButton* button, bool running);
+
+    // The batch run (one question kind per remembered pair of "to All" answers).
+    enum class BatchQuestion { InvalidExt, MissingFolder, ExistingFile, DstSpace, TempSpace };
+    enum class ItemVerdict { Go, Skip, Cancel };
+    struct ToAllAnswers {
+        bool yes = false;
+        bool no = false;
+    };
+    void RunBatch();
+    // False when the user cancelled the run at this item.
+    bool RunBatchItem(QTreeWidgetItem* item, int position, int count, const FileSet& sources);
+    ItemVerdict CheckBatchItem(const QString& srcFile, const QString& dstFile, const FileSet& sources);
+    ItemVerdict AskBatch(BatchQuestion kind, const QString& question);
+    void MarkFileAborted(QTreeWidgetItem* item, const QString& srcFile);
+    void MarkFileSkipped(QTreeWidgetItem* item, const QString& srcFile);
+    void MarkFile(QTreeWidgetItem* item, const QString& logLine, const QString& status);
+    void BatchRestore();
+    void BatchTimerTimer();
+    void FileListKeyDown(QKeyEvent* event);
 
     bool FShown = false;
+    TBatchListIndex FListedFiles;
+    std::array<ToAllAnswers, 5> FBatchAnswers;
+    int FBatchSuccessCount = 0;
 };
 
 }  // namespace mendo

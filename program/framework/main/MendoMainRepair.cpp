@@ -21,27 +21,14 @@
 #include "text/MendoStrings.h"
 
 namespace mendo {
-namespace {
 
-QString FileNamePart(const QString& path)
+void TMendoMainForm::SetRunLook(QPushButton* button, bool running)
 {
-    return QFileInfo(path).fileName();
-}
-
-QString FullPath(const QString& path)
-{
-    return QFileInfo(path).absoluteFilePath();
-}
-
-// The start button's two looks are two skin elements of the style sheet.
-void SetSkinElement(QPushButton* button, const char* element)
-{
-    button->setProperty("skinElement", QString::fromLatin1(element));
+    // The start button's two looks are two skin elements of the style sheet.
+    button->setProperty("skinElement", QString::fromLatin1(running ? "stopbutton" : "startbutton"));
     button->style()->unpolish(button);
     button->style()->polish(button);
 }
-
-}  // namespace
 
 QString TMendoMainForm::ElapsedText(const QString& pattern, const QDateTime& start, const QDateTime& now)
 {
@@ -129,7 +116,7 @@ void TMendoMainForm::btnRepairClick()
     }
 
     btnRepair->setText(SStopRepairCaption);
-    SetSkinElement(btnRepair, "stopbutton");
+    SetRunLook(btnRepair, true);
     btnRepairFiles->setEnabled(false);
     txtRepairLog->Clear();
     EnableInputControls(false);
@@ -243,7 +230,7 @@ bool TMendoMainForm::EnsureTempDir(const QString& folder)
 void TMendoMainForm::Restore()
 {
     btnRepair->setText(SStartRepairCaption);
-    SetSkinElement(btnRepair, "startbutton");
+    SetRunLook(btnRepair, false);
     btnRepairFiles->setEnabled(true);
     EnableInputControls(true);
     EndRepair();

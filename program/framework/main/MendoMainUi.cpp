@@ -90,9 +90,8 @@ void TMendoMainForm::BuildUi()
     root->addWidget(pcMain, 1);
     root->addWidget(BuildFooter());
 
-    // Log saving, links, help, the batch tab and the file search arrive with their own features.
-    m_unavailable = {btnBatchRepairTab, btnSrcSearch, btnSaveLog,       btnBatchSaveLog, btnFeedback,
-                     btnFacebook,       btnHelp,      btnFacebookImage, btnSearchFiles};
+    // Log saving, links, help and the file search arrive with their own features.
+    m_unavailable = {btnSrcSearch, btnSaveLog, btnBatchSaveLog, btnFeedback, btnFacebook, btnHelp, btnFacebookImage, btnSearchFiles};
     for (QWidget* w : m_unavailable)
         w->setEnabled(false);
 }
@@ -188,6 +187,8 @@ QWidget* TMendoMainForm::BuildBatchPage()
     FileList->setColumnCount(3);
     FileList->header()->resizeSection(0, 300);
     FileList->header()->resizeSection(1, 300);
+    FileList->header()->resizeSection(2, 189);
+    FileList->installEventFilter(this);  // Delete and Shift+Delete
     page->addWidget(labBatchFileListPrompt);
     auto* listRow = new QHBoxLayout;
     listRow->addWidget(FileList, 1);
@@ -204,6 +205,11 @@ QWidget* TMendoMainForm::BuildBatchPage()
     buttons->addWidget(btnBatchSaveLog);
     listRow->addLayout(buttons);
     page->addLayout(listRow, 1);
+    connect(btnRepairFiles, &QPushButton::clicked, this, &TMendoMainForm::btnRepairFilesClick);
+    connect(btnAddFiles, &QPushButton::clicked, this, &TMendoMainForm::btnAddFilesClick);
+    connect(btnRemoveFiles, &QPushButton::clicked, this, &TMendoMainForm::btnRemoveFilesClick);
+    connect(btnRemoveAll, &QPushButton::clicked, this, &TMendoMainForm::btnRemoveAllClick);
+    connect(&BatchTimer, &QTimer::timeout, this, &TMendoMainForm::BatchTimerTimer);
     return palBatchRepairTab;
 }
 

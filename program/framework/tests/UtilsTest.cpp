@@ -177,7 +177,7 @@ private slots:
         QTest::newRow("yes to all") << int(A::YesToAll) << true << true << false << false;
         QTest::newRow("no to all") << int(A::NoToAll) << false << false << true << false;
         QTest::newRow("cancel") << int(A::Cancel) << true << false << false << true;
-        QTest::newRow("closed") << int(A::Closed) << true << false << false << false;
+        QTest::newRow("closed") << int(A::Closed) << true << false << false << true;
     }
     void askYesNoToAll()
     {

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "MainFrm.h"
+#include "MainWindowTestSupport.h"
 #include "MendoUtils.h"
 #include "MsgFrm.h"
 #include "controls/FileDialog.h"
@@ -33,49 +34,6 @@ using mendo::SkinMessageBox;
 using Answer = SkinMessageBox::Answer;
 
 namespace {
-
-// A canonical 16-bit stereo WAV of `seconds` of two tones, with its data size left at 0 as a
-// recorder that lost power leaves it.
-QByteArray DamagedWav(double seconds)
-{
-    const int frames = static_cast<int>(seconds * 44100);
-    QByteArray wav;
-    QDataStream out(&wav, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(2) << quint32(44100) << quint32(176400) << quint16(4) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(0);
-    for (int i = 0; i < frames; ++i) {
-        const double t = i / 44100.0;
-        const auto v = static_cast<qint16>(8000 * std::sin(2 * M_PI * 440 * t) + 4000 * std::sin(2 * M_PI * 660 * t));
-        out << v << v;
-    }
-    return wav;
-}
-
-// Runs `act` once `ready` holds, looking as the event loop turns: also inside a repair's wait and inside modal dialogs.
-void WhenReady(std::function<bool()> ready, std::function<void()> act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
-        if (!ready())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act();
-    });
-    timer->start(20);
-}
-
-// Runs `act` on the next modal dialog of type T once it is open.
-template <typename T> void OnNextDialog(std::function<void(T*)> act)
-{
-    const auto dialog = [] { return qobject_cast<T*>(QApplication::activeModalWidget()); };
-    WhenReady([dialog] { return dialog() != nullptr; }, [dialog, act] { act(dialog()); });
-}
 
 // The window opened up for the test: the clock of a run (its start can be set back and its tick driven,
 // so elapsed minutes show without waiting for them), the job wait, and a report handler that can fail.
