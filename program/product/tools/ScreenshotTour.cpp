@@ -1,5 +1,5 @@
 // Drives the real window through a repair and saves pictures of it: the Repair tab during and after a
-// repair, the result dialog and the Options tab. Run by scripts/screenshots.sh under a virtual display.
+// repair, the result dialog, the Options tab and the Batch Repair tab after a run. Run by scripts/screenshots.sh under a virtual display.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +12,7 @@
 #include "AppSetup.h"
 #include "DialogCloser.h"
 #include "MainFrm.h"
+#include "controls/FileDialog.h"
 
 namespace {
 
@@ -69,6 +70,23 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     Save(&form, out + QStringLiteral("/options.png"));
     QFile::remove(dst->text());
+
+    // A batch: three takes of a card, one of them empty, repaired in one run.
+    const QDir card(QDir::temp().filePath(QStringLiteral("card")));
+    card.mkpath(QStringLiteral("."));
+    QStringList takes;
+    for (const char* name : {"ZOOM0001.WAV", "ZOOM0002.WAV", "ZOOM0003.WAV"}) {
+        takes << card.filePath(QString::fromLatin1(name));
+        QFile::copy(example, takes.back());
+    }
+    QFile(takes[1]).resize(0);
+    form.findChild<QPushButton*>(QStringLiteral("btnBatchRepairTab"))->click();
+    mendo::FileDialog::SetNextAnswers({{takes}});
+    form.findChild<QPushButton*>(QStringLiteral("btnAddFiles"))->click();
+    mendo::SkinMessageBox::SetNextAnswers({mendo::SkinMessageBox::Answer::Ok});
+    form.findChild<QPushButton*>(QStringLiteral("btnRepairFiles"))->click();
+    QApplication::processEvents();
+    Save(&form, out + QStringLiteral("/batch.png"));
     form.FormDestroy();
     return 0;
 }
