@@ -247,6 +247,7 @@ void TMendoMainForm::Restore()
     btnRepairFiles->setEnabled(true);
     EnableInputControls(true);
     EndRepair();
+    RunEnded();
 }
 
 void TMendoMainForm::BeginRepair(const QString& srcFile, const QString& dstFile)
@@ -397,6 +398,7 @@ void TMendoMainForm::HandleCommandLine(const QStringList& arguments)
                 return true;
         return false;
     };
+    FEndAfterCommandLine = hasSwitch('E');
     QString file;
     for (const QString& p : arguments)
         if (!isSwitch(p)) {
