@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <utime.h>
 
 #include "MendoUtils.h"
@@ -351,6 +353,28 @@ private slots:
         QVERIFY(RunCheck());
         QCOMPARE(SkinMessageBox::ShownTexts(), QStringList{QStringLiteral("Error: Download failed!")});
         QVERIFY(otherHost.Requests().isEmpty());
+        QVERIFY(m_opened.isEmpty());
+        QVERIFY2(Downloads().isEmpty(), qPrintable(Downloads().join(',')));
+    }
+
+    // A write that fails (the disk full, here a file-size limit) fails the download and leaves nothing.
+    void failedWriteLeavesNoFile()
+    {
+        m_server->Serve(QStringLiteral("/k.deb"), {200, FakePackage(300000)});
+        ServeInfo(Newer(), m_server->Url(QStringLiteral("/k.deb")).toString());
+        AcceptOffer();
+        SkinMessageBox::SetNextAnswers({Answer::Ok});
+        struct rlimit saved {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a refused write, not the end of the process
+        struct rlimit small = saved;
+        small.rlim_cur = 100000;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool ended = RunCheck();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(ended);
+        QCOMPARE(SkinMessageBox::ShownTexts(), QStringList{QStringLiteral("Error: Download failed!")});
         QVERIFY(m_opened.isEmpty());
         QVERIFY2(Downloads().isEmpty(), qPrintable(Downloads().join(',')));
     }
