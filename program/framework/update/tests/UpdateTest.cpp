@@ -265,6 +265,29 @@ private slots:
         QVERIFY(Downloads().isEmpty());
     }
 
+    // The information file is taken up to 64 KiB; a larger one is no offer, whatever it says.
+    void informationFileUpTo64KiB_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("64 KiB") << 64 * 1024 << true;
+        QTest::newRow("one byte more") << 64 * 1024 + 1 << false;
+    }
+    void informationFileUpTo64KiB()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, offered);
+        const QByteArray info = "[update]\r\nnewversion=" + Newer().toUtf8() + "\r\n;";
+        m_server->Serve(QStringLiteral("/update/kstrn/kstrn.inf"), {200, info + QByteArray(size - info.size(), ';')});
+        bool shown = false;
+        OnNextDialog<TNewVersionForm>(m_watch.get(), [&](TNewVersionForm* d) {
+            shown = true;
+            d->reject();
+        });
+        QVERIFY(RunCheck());
+        QCOMPARE(shown, offered);
+    }
+
     // A newer version in commas is shown with dots, with the release notes; No downloads nothing.
     void newerVersionShowsNotesAndNoEndsTheCheck()
     {
