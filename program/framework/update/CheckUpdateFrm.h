@@ -23,9 +23,11 @@ public:
     // The user installs the new version: the program is to end once this dialog has closed.
     bool InstallerStarted() const;
 
+    // Close, Escape: the check ends at once, silently.
+    void reject() override;
+
 protected:
     void AfterShow() override;
-    void reject() override;
 
 private:
     QLabel* imgIcon;

@@ -27,9 +27,11 @@ public:
     // Shows the number of bytes received.
     void UpdateProgress(qint64 progress);
 
+    // Escape: the Abort button.
+    void reject() override;
+
 protected:
     void AfterShow() override;
-    void reject() override;
 
 private:
     // Asks; on Yes the transfer ends at once and the dialog closes.

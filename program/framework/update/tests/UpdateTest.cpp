@@ -113,9 +113,11 @@ class UpdateTest : public QObject {
     bool RunCheck(int withinMs = 10000)
     {
         TCheckUpdateForm form(nullptr, nullptr, nullptr, &m_box);
-        QElapsedTimer clock;
-        clock.start();
-        QTimer::singleShot(withinMs, &form, [&form] { form.setProperty("overdue", true); });
+        // Overdue: Close ends the check, so a failing test fails at once.
+        QTimer::singleShot(withinMs, &form, [&form] {
+            form.setProperty("overdue", true);
+            form.reject();
+        });
         form.exec();
         m_lastInstallerStarted = form.InstallerStarted();
         return !form.property("overdue").toBool();
