@@ -8,9 +8,10 @@ set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config libcli11-dev qt6-base-dev qt6-multimedia-dev libicu-dev fonts-dejavu-core)
 # ffmpeg also brings the libraries that Qt's FFmpeg media backend plays with; libfuse3 and fuse3 give the
-# engine tests a file system that fails chosen sectors; fonts-noto-cjk renders the CJK captions the layout tests measure.
+# engine tests a file system that fails chosen sectors; fonts-noto-cjk renders the CJK captions the layout tests measure;
+# openssl makes the throw-away certificate of the update tests' HTTPS server.
 test=(binutils clang-format fonts-noto-cjk libgtest-dev libgmock-dev clang libclang-rt-14-dev ffmpeg sox libsox-fmt-all sndfile-programs
-      pulseaudio pulseaudio-utils libfuse3-dev fuse3 e2fsprogs)
+      pulseaudio pulseaudio-utils libfuse3-dev fuse3 e2fsprogs openssl)
 bench=(ffmpeg sox time)
 screenshots=(xvfb xauth pulseaudio pulseaudio-utils)
 

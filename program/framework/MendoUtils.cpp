@@ -306,6 +306,20 @@ bool OpenFileWithShell(QWidget* /*owner*/, const QString& fileName)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
 }
 
+void OpenWebLink(const QString& href)
+{
+    const QUrl url(href);
+    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        QDesktopServices::openUrl(url);
+}
+
+void OpenHelpFile(QWidget* owner)
+{
+    const QString helpFile = QCoreApplication::instance() ? QCoreApplication::instance()->property("helpFile").toString() : QString();
+    if (!helpFile.isEmpty())
+        OpenFileWithShell(owner, helpFile);
+}
+
 void CopySkinData(const SkinData& source, SkinData& target)
 {
     if (!source.storedSkin.isEmpty())

@@ -71,6 +71,13 @@ int RightEdgeOf(const QWidget* control, int gap);
 // Opens the file with the desktop's default handler; false when nothing could open it.
 bool OpenFileWithShell(QWidget* owner, const QString& fileName);
 
+// Opens a clicked link of a dialog's text in the browser when it is a web address (http or https);
+// any other link (a file, a program, a script) is ignored. Texts come from files anyone can edit.
+void OpenWebLink(const QString& href);
+
+// Opens the application's help file, as the main window names it when it applies its texts (F1).
+void OpenHelpFile(QWidget* owner);
+
 // Makes the target use the source's stored skin, skin list and index, and dialog texts, where the source has them.
 void CopySkinData(const SkinData& source, SkinData& target);
 

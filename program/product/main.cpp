@@ -46,6 +46,8 @@ int main(int argc, char** argv)
     // Ended by the system (a log-out, kill), the program still stops its repair and cleans up.
     mendo::TerminationSignal termination;
     QObject::connect(&termination, &mendo::TerminationSignal::Received, &mainForm, &kestrune::TMainForm::Terminate);
+    // The update check belongs to the program itself; other processes that show the window (tests, tools) never contact the server.
+    QObject::connect(&mainForm, &mendo::TMendoMainForm::AfterShow, &mainForm, &mendo::TMendoMainForm::CheckUpdateAfterShow);
     mainForm.FormCreate(app.arguments().mid(1));
     mainForm.show();
     // Once the window is up, so the first result dialog does not wait for the media backend.

@@ -66,6 +66,11 @@ public:
     // The lines of the repair log.
     QStringList LogLines() const;
 
+    // The automatic update check, for the program to attach to AfterShow: it runs when the option is on,
+    // never when the command line asked to end after its repair (/E) or the program is ending, and a
+    // running repair or batch, with its result, comes first.
+    void CheckUpdateAfterShow();
+
     // WM_AFTERSHOW (WM_USER + 2000): posted by the first showing, for work that starts once the window is on screen.
     static constexpr QEvent::Type kAfterShowEvent = static_cast<QEvent::Type>(QEvent::User + 2000);
 
@@ -109,6 +114,10 @@ protected:
     virtual void EndBatchRepair() {}
     virtual void BeforeFormShow() {}
     virtual void DoLangChange() {}
+
+    // A single-file repair or a batch has ended and the window is idle again: what waited for the end of
+    // the run (the update check) starts now.
+    void RunEnded();
 
     // ---- for the product's DoRepair ----
     // Runs the job while the window keeps handling its events and the engine's reports; a confirmed
@@ -300,6 +309,8 @@ private:
     TBatchListIndex FListedFiles;
     std::array<ToAllAnswers, 5> FBatchAnswers;
     int FBatchSuccessCount = 0;
+    bool FEndAfterCommandLine = false;  // the command line asked to end after its repair
+    bool FUpdateCheckWaiting = false;   // the update check waits for the run to end
 };
 
 }  // namespace mendo

@@ -291,6 +291,7 @@ void TMendoMainForm::BatchRestore()
     AppendLog(SBatchRepairEnd);
     AppendLog(kSeparatorLine);
     EndBatchRepair();
+    RunEnded();
 }
 
 void TMendoMainForm::BatchTimerTimer()

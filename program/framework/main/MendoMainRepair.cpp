@@ -234,6 +234,7 @@ void TMendoMainForm::Restore()
     btnRepairFiles->setEnabled(true);
     EnableInputControls(true);
     EndRepair();
+    RunEnded();
 }
 
 void TMendoMainForm::BeginRepair(const QString& srcFile, const QString& dstFile)
@@ -384,6 +385,7 @@ void TMendoMainForm::HandleCommandLine(const QStringList& arguments)
                 return true;
         return false;
     };
+    FEndAfterCommandLine = hasSwitch('E');
     QString file;
     for (const QString& p : arguments)
         if (!isSwitch(p)) {

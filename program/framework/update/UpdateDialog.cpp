@@ -1,0 +1,77 @@
+// The common frame of the update's dialogs.
+#include "update/UpdateDialog.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QStyle>
+
+#include "MendoUtils.h"
+#include "controls/NamedWidget.h"
+#include "main/MendoMain.h"
+
+namespace mendo {
+namespace {
+
+constexpr int kIconSize = 32;
+const QColor kBackground(238, 247, 255);
+
+}  // namespace
+
+TUpdateDialog::TUpdateDialog(QWidget* owner, const SkinData* formSkinData, const SkinData* ctrlSkinData, int clientWidth, int clientHeight)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    if (formSkinData)
+        CopySkinData(*formSkinData, bsFormSkinData);
+    if (ctrlSkinData)
+        CopySkinData(*ctrlSkinData, bsCtrlSkinData);
+    if (!bsFormSkinData.storedSkin.isEmpty())
+        setStyleSheet(bsFormSkinData.storedSkin);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, kBackground);
+    setPalette(background);
+    setFixedSize(clientWidth, clientHeight);
+
+    auto* helpContents = new QAction(this);
+    helpContents->setShortcut(QKeySequence::HelpContents);
+    connect(helpContents, &QAction::triggered, this, [this] { OpenHelpFile(this); });
+    addAction(helpContents);
+}
+
+void TUpdateDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (FShown)
+        return;
+    FShown = true;
+    QCoreApplication::postEvent(this, new QEvent(TMendoMainForm::kAfterShowEvent));
+}
+
+void TUpdateDialog::customEvent(QEvent* event)
+{
+    if (event->type() == TMendoMainForm::kAfterShowEvent)
+        AfterShow();
+}
+
+QLabel* TUpdateDialog::MakeHtmlLabel(const char* name)
+{
+    auto* label = MakeNamed<QLabel>(name, this);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(label, &QLabel::linkActivated, this, &OpenWebLink);
+    return label;
+}
+
+QLabel* TUpdateDialog::MakeInformationIcon(int x, int y)
+{
+    auto* icon = MakeNamed<QLabel>("imgIcon", this);
+    icon->setGeometry(x, y, kIconSize, kIconSize);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(kIconSize, kIconSize));
+    return icon;
+}
+
+}  // namespace mendo
