@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QThread>
+#include <atomic>
 #include <stdexcept>
 
 #include "MendoUtils.h"
@@ -323,12 +324,20 @@ void TMendoMainForm::DispatchRepairMessage(std::uint32_t code, void* param)
 void TMendoMainForm::WaitForJob(QThread& job)
 {
     constexpr qint64 kEventsEveryMs = 15;
-    // The job's end wakes the wait; however the wait ends, that link goes with it.
+    // The job's end wakes the wait; however the wait ends, that link goes with it. The signal comes
+    // after the job's last report but before isFinished() turns true, so the wait goes by the flag:
+    // waiting for isFinished() would sleep one more round after every job (15 ms per file in a batch).
+    std::atomic<bool> ended = false;
     const struct Wake {
         QMetaObject::Connection connection;
         ~Wake() { QObject::disconnect(connection); }
     } wake{connect(
-        &job, &QThread::finished, this, [this] { FHFormWnd.Wake(); }, Qt::DirectConnection)};
+        &job, &QThread::finished, this,
+        [this, &ended] {
+            ended = true;
+            FHFormWnd.Wake();
+        },
+        Qt::DirectConnection)};
     const auto dispatch = [this](std::uint32_t code, void* param) { DispatchRepairMessage(code, param); };
     job.start(QThread::TimeCriticalPriority);
     if (!job.isRunning() && !job.isFinished())
@@ -348,7 +357,7 @@ void TMendoMainForm::WaitForJob(QThread& job)
             }
             if (handled)
                 continue;
-            if (job.isFinished())
+            if (ended)
                 break;
             FHFormWnd.WaitForReport(std::chrono::milliseconds(std::max<qint64>(1, kEventsEveryMs - sinceEvents.elapsed())));
         }

@@ -50,17 +50,19 @@ void TReportChannel::Send(std::uint32_t code, void* param)
 
 void TReportChannel::WaitForReport(std::chrono::microseconds timeout)
 {
-    const auto posted = [this] { return m_state.load(std::memory_order_acquire) == kPosted; };
-    if (SpinFor(posted))
+    // A wake must end the wait: a bare notify would only re-test "posted" and sleep on to the timeout.
+    const auto ready = [this] { return m_state.load(std::memory_order_acquire) == kPosted || m_woken.exchange(false); };
+    if (SpinFor(ready))
         return;
     std::unique_lock lock(m_mutex);
-    m_posted.wait_for(lock, timeout, posted);
+    m_posted.wait_for(lock, timeout, ready);
 }
 
 void TReportChannel::Wake()
 {
     {
         std::lock_guard lock(m_mutex);
+        m_woken = true;
     }
     m_posted.notify_all();
 }

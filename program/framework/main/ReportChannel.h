@@ -50,6 +50,7 @@ private:
     static constexpr int kHandled = 3;
 
     std::atomic<int> m_state{kIdle};
+    std::atomic<bool> m_woken{false};  // a Wake not yet taken by a wait: one before the wait counts too
     std::uint32_t m_code = 0;
     void* m_param = nullptr;
     std::mutex m_mutex;  // only for the window thread's sleep

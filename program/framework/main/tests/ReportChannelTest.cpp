@@ -43,6 +43,25 @@ private slots:
     }
 
     // A wait nested inside a handler (a box shown for a report) must not handle the same report again.
+    // The job's end wakes the window's wait at once, also when it came just before the wait began;
+    // a wait that slept on to its timeout cost 15 ms after every file of a batch.
+    void aWakeEndsTheWait()
+    {
+        TReportChannel channel;
+        constexpr auto kLong = std::chrono::seconds(60);
+        QElapsedTimer clock;
+        clock.start();
+        channel.Wake();
+        channel.WaitForReport(kLong);
+        std::thread job([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            channel.Wake();
+        });
+        channel.WaitForReport(kLong);
+        job.join();
+        QVERIFY(clock.elapsed() < 30000);
+    }
+
     void aNestedWaitDoesNotHandleTheReportAgain()
     {
         TReportChannel channel;
