@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUrlQuery>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -124,7 +125,15 @@ QString GetTrackingCode()
 QString AddTrackingCode(const QString& url)
 {
     const QString code = GetTrackingCode();
-    return code.isEmpty() ? url : url + QStringLiteral("?utm_source=") + code;
+    if (code.isEmpty())
+        return url;
+    // The parameter joins a query the address already has and goes before its fragment; the code
+    // is encoded whole, so "&", "=", "#", "+" or "%" in it cannot change the address's meaning.
+    QUrl address(url);
+    QUrlQuery query(address);
+    query.addQueryItem(QStringLiteral("utm_source"), QString::fromLatin1(QUrl::toPercentEncoding(code)));
+    address.setQuery(query);
+    return address.toString(QUrl::FullyEncoded);
 }
 
 QString FormatElapsedTime(const QString& pattern, double elapsedDays)
@@ -303,6 +312,21 @@ int RightEdgeOf(const QWidget* control, int gap)
 bool OpenFileWithShell(QWidget* /*owner*/, const QString& fileName)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
+
+bool OpenWebAddress(const QString& address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme();  // QUrl keeps schemes in lower case
+    const bool web = url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+    return web && QDesktopServices::openUrl(url);
+}
+
+void OpenHelpFile(QWidget* owner)
+{
+    const QString helpFile = qApp->property("helpFile").toString();
+    if (!helpFile.isEmpty())
+        OpenFileWithShell(owner, helpFile);
 }
 
 void CopySkinData(const SkinData& source, SkinData& target)

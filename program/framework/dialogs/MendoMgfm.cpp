@@ -2,12 +2,9 @@
 #include "dialogs/MendoMgfm.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
-#include <QUrl>
 
 #include "MendoUtils.h"
 #include "controls/NamedWidget.h"
@@ -25,14 +22,6 @@ constexpr int kMessageToButtons = 16;
 constexpr int kHeightAllowance = 80;  // the window's margins around the message and the button row
 
 const QColor kBackground(238, 247, 255);
-
-// The application's help file, as the main window names it when it applies its interface texts.
-void OpenHelpFile(QWidget* owner)
-{
-    const QString helpFile = qApp->property("helpFile").toString();
-    if (!helpFile.isEmpty())
-        OpenFileWithShell(owner, helpFile);
-}
 
 }  // namespace
 
@@ -86,9 +75,7 @@ void TMendoMsgForm::showEvent(QShowEvent* event)
 void TMendoMsgForm::labMsgLinkClick(const QString& href)
 {
     // The texts come from language files anyone can edit: a link may lead to a web page, never to a file, program or script.
-    const QUrl url(href);
-    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-        QDesktopServices::openUrl(url);
+    OpenWebAddress(href);
 }
 
 }  // namespace mendo
