@@ -93,7 +93,7 @@ private slots:
         QTest::addColumn<QString>("language");
         const QMap<QString, QString> languages = {{"CHS", "zh-CN"}, {"DEU", "de"}, {"ENU", "en"}, {"ESN", "es"},
                                                   {"FRA", "fr"},    {"ITA", "it"}, {"JPN", "ja"}, {"KOR", "ko"},
-                                                  {"PIG", "pt"}, {"PLK", "pl"}, {"RUS", "ru"}};
+                                                  {"PIG", "pt"},    {"PLK", "pl"}, {"RUS", "ru"}};
         for (const QString& file : QDir(kHelp).entryList({QStringLiteral("*.html")}))
             QTest::newRow(qPrintable(file)) << file << languages.value(file.mid(9, 3), QStringLiteral("?"));
     }
