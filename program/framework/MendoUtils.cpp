@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUrlQuery>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -124,7 +125,15 @@ QString GetTrackingCode()
 QString AddTrackingCode(const QString& url)
 {
     const QString code = GetTrackingCode();
-    return code.isEmpty() ? url : url + QStringLiteral("?utm_source=") + code;
+    if (code.isEmpty())
+        return url;
+    // The parameter joins a query the address already has and goes before its fragment; the code
+    // is encoded whole, so "&", "=", "#", "+" or "%" in it cannot change the address's meaning.
+    QUrl address(url);
+    QUrlQuery query(address);
+    query.addQueryItem(QStringLiteral("utm_source"), QString::fromLatin1(QUrl::toPercentEncoding(code)));
+    address.setQuery(query);
+    return address.toString(QUrl::FullyEncoded);
 }
 
 QString FormatElapsedTime(const QString& pattern, double elapsedDays)
@@ -306,11 +315,12 @@ bool OpenFileWithShell(QWidget* /*owner*/, const QString& fileName)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
 }
 
-void OpenWebLink(const QString& href)
+bool OpenWebAddress(const QString& address)
 {
-    const QUrl url(href);
-    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-        QDesktopServices::openUrl(url);
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme();  // QUrl keeps schemes in lower case
+    const bool web = url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+    return web && QDesktopServices::openUrl(url);
 }
 
 void OpenHelpFile(QWidget* owner)

@@ -29,7 +29,7 @@ QString GetRegAppName(const QString& programPath);
 
 // The installer's tracking code ("TrackingCode" in the framework's "Misc" key), or empty.
 QString GetTrackingCode();
-// The address with "?utm_source=" and the tracking code appended, or unchanged without a code.
+// The address with the query parameter utm_source=<tracking code> added, or unchanged without a code.
 QString AddTrackingCode(const QString& url);
 
 // Formats an elapsed time (in days, as a date-time value) with a pattern such as
@@ -70,12 +70,12 @@ int RightEdgeOf(const QWidget* control, int gap);
 
 // Opens the file with the desktop's default handler; false when nothing could open it.
 bool OpenFileWithShell(QWidget* owner, const QString& fileName);
-
-// Opens a clicked link of a dialog's text in the browser when it is a web address (http or https);
-// any other link (a file, a program, a script) is ignored. Texts come from files anyone can edit.
-void OpenWebLink(const QString& href);
-
-// Opens the application's help file, as the main window names it when it applies its texts (F1).
+// Opens an absolute http or https address in the browser; anything else (a file: address, another
+// scheme, a bare path) opens nothing, since addresses come from files any program of the user can
+// edit. False when nothing was opened.
+bool OpenWebAddress(const QString& address);
+// Opens the application's help file, as the main window names it when it applies its interface texts
+// (Help/<program>_<code>.html, the English one when the language has none). Failures pass silently.
 void OpenHelpFile(QWidget* owner);
 
 // Makes the target use the source's stored skin, skin list and index, and dialog texts, where the source has them.

@@ -1,8 +1,10 @@
 // Qt's file dialog set up for each kind of question, with the test hook that answers instead of it.
 #include "controls/FileDialog.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 
 #include "MendoUtils.h"
 
@@ -34,10 +36,25 @@ void SetMode(QFileDialog& dialog, FileDialog::Mode mode)
     }
 }
 
-QStringList ShowDialog(QWidget* parent, const FileDialog::Request& request, FileDialogPlace* place)
+// The check box goes into a row of its own under Qt's own dialog, which the desktop's native one has no room for.
+QCheckBox* AddOption(QFileDialog& dialog, const FileDialog::Option& option, bool checked)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* box = new QCheckBox(option.caption, &dialog);
+    box->setObjectName(QStringLiteral("SystemInfoCheckBox"));
+    box->setToolTip(option.hint);
+    box->setChecked(checked);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
+QStringList ShowDialog(QWidget* parent, const FileDialog::Request& request, FileDialogPlace* place, const FileDialog::Option* option,
+                       bool* checked)
 {
     QFileDialog dialog(parent, request.title, request.folder);
     SetMode(dialog, request.mode);
+    QCheckBox* box = option && checked ? AddOption(dialog, *option, *checked) : nullptr;
     const QStringList filters = QtNameFilters(request.filter);
     const auto entryOf = [&filters](const QString& nameFilter) { return static_cast<int>(filters.indexOf(nameFilter)) + 1; };
     if (!filters.isEmpty()) {
@@ -54,6 +71,8 @@ QStringList ShowDialog(QWidget* parent, const FileDialog::Request& request, File
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
     }
     const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (box)
+        *checked = box->isChecked();
     if (place) {
         place->folder = dialog.directory().absolutePath();
         if (const int entry = entryOf(dialog.selectedNameFilter()); entry > 0)
@@ -63,9 +82,11 @@ QStringList ShowDialog(QWidget* parent, const FileDialog::Request& request, File
 }
 
 // The names a test queued stand for what the user chose; the place moves as the dialog would have moved it.
-QStringList TakeAnswer(FileDialogPlace* place)
+QStringList TakeAnswer(FileDialogPlace* place, bool* checked)
 {
     const FileDialog::Answer answer = NextAnswers().takeFirst();
+    if (checked && answer.optionChecked)
+        *checked = *answer.optionChecked;
     if (place && !answer.files.isEmpty())
         place->folder = QFileInfo(answer.files.first()).absolutePath();
     if (place && answer.filterIndex > 0)
@@ -73,15 +94,16 @@ QStringList TakeAnswer(FileDialogPlace* place)
     return answer.files;
 }
 
-QStringList Ask(QWidget* parent, const FileDialog::Request& request, FileDialogPlace* place)
+QStringList Ask(QWidget* parent, const FileDialog::Request& request, FileDialogPlace* place, const FileDialog::Option* option = nullptr,
+                bool* checked = nullptr)
 {
     FileDialog::Asked() << request;
-    return NextAnswers().isEmpty() ? ShowDialog(parent, request, place) : TakeAnswer(place);
+    return NextAnswers().isEmpty() ? ShowDialog(parent, request, place, option, checked) : TakeAnswer(place, checked);
 }
 
 FileDialog::Request RequestAt(FileDialog::Mode mode, const QString& title, const QString& filter, const FileDialogPlace& place)
 {
-    return {mode, title, place.folder, filter, place.filterIndex};
+    return {mode, title, place.folder, filter, place.filterIndex, QString(), false};
 }
 
 }  // namespace
@@ -101,9 +123,18 @@ QString FileDialog::SaveFileName(QWidget* parent, const QString& title, const QS
     return Ask(parent, RequestAt(Mode::SaveFile, title, filter, place), &place).value(0);
 }
 
+QString FileDialog::SaveFileName(QWidget* parent, const QString& title, const QString& filter, FileDialogPlace& place, const Option& option,
+                                 bool& checked)
+{
+    Request request = RequestAt(Mode::SaveFile, title, filter, place);
+    request.option = option.caption;
+    request.optionChecked = checked;
+    return Ask(parent, request, &place, &option, &checked).value(0);
+}
+
 QString FileDialog::ExistingFolder(QWidget* parent, const QString& title, const QString& start)
 {
-    return Ask(parent, {Mode::Folder, title, start, QString(), 0}, nullptr).value(0);
+    return Ask(parent, {Mode::Folder, title, start, QString(), 0, QString(), false}, nullptr).value(0);
 }
 
 QString FileDialog::DefaultSuffix(const QString& filter, int filterIndex)

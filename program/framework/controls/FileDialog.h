@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -22,6 +23,12 @@ class FileDialog {
 public:
     enum class Mode { OpenFile, OpenFiles, SaveFile, Folder };
 
+    // A check box a save dialog shows below its own controls.
+    struct Option {
+        QString caption;
+        QString hint;
+    };
+
     // What a dialog was asked to show.
     struct Request {
         Mode mode;
@@ -29,13 +36,21 @@ public:
         QString folder;
         QString filter;
         int filterIndex;
+        QString option;              // the check box's caption; empty: none
+        bool optionChecked = false;  // the state it was offered in
     };
 
-    // A test's answer to one dialog: the names chosen (none: cancelled) and the filter entry it
-    // was left on (0: the one it opened with).
+    // A test's answer to one dialog: the names chosen (none: cancelled), the filter entry it
+    // was left on (0: the one it opened with) and the state the check box was left in (none: as offered).
     struct Answer {
+        Answer() = default;
+        Answer(QStringList chosen, int filterEntry = 0, std::optional<bool> checked = std::nullopt)
+            : files(std::move(chosen)), filterIndex(filterEntry), optionChecked(checked)
+        {
+        }
         QStringList files;
         int filterIndex = 0;
+        std::optional<bool> optionChecked;
     };
 
     FileDialog() = delete;
@@ -44,6 +59,9 @@ public:
     static QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& filter, FileDialogPlace& place);
     // Asks before replacing a file; a name typed without extension gets the selected entry's (DefaultSuffix).
     static QString SaveFileName(QWidget* parent, const QString& title, const QString& filter, FileDialogPlace& place);
+    // The same with the check box: it shows `checked`, and `checked` takes the state the user left it in.
+    static QString SaveFileName(QWidget* parent, const QString& title, const QString& filter, FileDialogPlace& place, const Option& option,
+                                bool& checked);
     static QString ExistingFolder(QWidget* parent, const QString& title, const QString& start);
 
     // The extension a save dialog gives a typed name for an entry of its filter: that of the entry's

@@ -44,12 +44,14 @@ QMap<QString, qint64> MemInfo()
     return values;
 }
 
-bool IsRemovable(const QString& mountPoint)
+// Whether the block device is removable, from sysfs (a partition asks its disk). Reads the device
+// node only, never the mounted filesystem.
+bool IsRemovable(const QString& device)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(mountPoint).constData(), &st) != 0 || major(st.st_dev) == 0)
+    if (::stat(QFile::encodeName(device).constData(), &st) != 0 || !S_ISBLK(st.st_mode))
         return false;
-    const QString base = QStringLiteral("/sys/dev/block/%1:%2").arg(major(st.st_dev)).arg(minor(st.st_dev));
+    const QString base = QStringLiteral("/sys/dev/block/%1:%2").arg(major(st.st_rdev)).arg(minor(st.st_rdev));
     for (const QString& path : {base + QStringLiteral("/removable"), base + QStringLiteral("/../removable")}) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
@@ -144,11 +146,22 @@ void AddMemoryInfo(QStringList& lines)
                  .arg(Thousands(std::max<qint64>(0, commitLimit - m.value(QStringLiteral("Committed_AS")))));
 }
 
+QString EnvironmentLine(const QString& entry)
+{
+    // The report is meant to be sent to support: names that look like they hold a secret keep their
+    // place, but not their value.
+    static const QRegularExpression secret(QStringLiteral("TOKEN|SECRET|PASS|KEY|CREDENTIAL|AUTH|COOKIE|SESSION"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const int equals = static_cast<int>(entry.indexOf('=', 1));  // a name may begin with "="
+    const QString name = equals < 0 ? entry : entry.left(equals);
+    return secret.match(name).hasMatch() ? name + QStringLiteral("=<hidden>") : entry;
+}
+
 void AddEnvironmentInfo(QStringList& lines)
 {
     lines << QStringLiteral("Environment Information:");
     for (char** entry = environ; entry && *entry; ++entry)
-        lines << QString::fromLocal8Bit(*entry);
+        lines << EnvironmentLine(QString::fromLocal8Bit(*entry));
 }
 
 QString DriveTypeName(DriveType type)
@@ -171,7 +184,7 @@ QString DriveTypeName(DriveType type)
     }
 }
 
-std::optional<DriveType> DriveTypeOfMount(const QString& fsType, const QString& device, bool removable)
+std::optional<DriveType> DriveTypeOfMount(const QString& fsType, const QString& device, const std::function<bool()>& isRemovable)
 {
     static const QStringList remote = {QStringLiteral("nfs"),  QStringLiteral("nfs4"),  QStringLiteral("cifs"),
                                        QStringLiteral("smb3"), QStringLiteral("smbfs"), QStringLiteral("fuse.sshfs"),
@@ -182,8 +195,10 @@ std::optional<DriveType> DriveTypeOfMount(const QString& fsType, const QString& 
         return DriveType::RamDisk;
     if (fsType == QLatin1String("iso9660") || fsType == QLatin1String("udf"))
         return DriveType::CdRom;
-    if (device.startsWith(QLatin1String("/dev/")) || fsType == QLatin1String("overlay") || fsType == QLatin1String("zfs"))
-        return removable ? DriveType::Removable : DriveType::Fixed;
+    if (fsType == QLatin1String("overlay") || fsType == QLatin1String("zfs"))
+        return DriveType::Fixed;  // no block device of their own
+    if (device.startsWith(QLatin1String("/dev/")))
+        return isRemovable() ? DriveType::Removable : DriveType::Fixed;
     return std::nullopt;  // proc, sysfs, cgroup and the other kernel filesystems
 }
 
@@ -194,9 +209,9 @@ void AddDriveInfo(QStringList& lines)
     QMap<QString, DriveType> drives;
     if (FILE* mounts = ::setmntent("/proc/self/mounts", "r")) {
         while (const mntent* m = ::getmntent(mounts)) {
-            const QString dir = QFile::decodeName(m->mnt_dir);
-            if (const auto type = DriveTypeOfMount(QString::fromLatin1(m->mnt_type), QFile::decodeName(m->mnt_fsname), IsRemovable(dir)))
-                drives[dir] = *type;
+            const QString device = QFile::decodeName(m->mnt_fsname);
+            if (const auto type = DriveTypeOfMount(QString::fromLatin1(m->mnt_type), device, [&device] { return IsRemovable(device); }))
+                drives[QFile::decodeName(m->mnt_dir)] = *type;
         }
         ::endmntent(mounts);
     }

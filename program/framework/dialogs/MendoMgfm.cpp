@@ -2,7 +2,6 @@
 #include "dialogs/MendoMgfm.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -75,7 +74,8 @@ void TMendoMsgForm::showEvent(QShowEvent* event)
 
 void TMendoMsgForm::labMsgLinkClick(const QString& href)
 {
-    OpenWebLink(href);
+    // The texts come from language files anyone can edit: a link may lead to a web page, never to a file, program or script.
+    OpenWebAddress(href);
 }
 
 }  // namespace mendo

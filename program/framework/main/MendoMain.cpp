@@ -18,6 +18,7 @@
 
 #include "MendoUtils.h"
 #include "controls/DragEdit.h"
+#include "controls/LinkLabel.h"
 #include "controls/LogView.h"
 #include "controls/MendoPanel.h"
 #include "dialogs/MendoInfo.h"

@@ -12,12 +12,14 @@
 #include "controls/FileDialog.h"
 #include "controls/SkinData.h"
 #include "controls/SkinMessageBox.h"
+#include "dialogs/SaveLogDlg.h"
 #include "kstrn.h"
 #include "main/BatchListIndex.h"
 #include "main/ReportChannel.h"
 #include "settings/MendoSetting.h"
 #include "text/AppLang.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDialog;
@@ -37,6 +39,7 @@ namespace mendo {
 
 class IniReader;
 class TDragEdit;
+class TLinkLabel;
 class TLogView;
 class TMendoPanel;
 
@@ -224,15 +227,18 @@ protected:
     QLabel* labVersion;
     QLabel* labCopyright;
     QLabel* labHomepagePrompt;
-    QLabel* labHomepage;
+    TLinkLabel* labHomepage;
     QLabel* labSupportCenterPrompt;
-    QLabel* labSupportCenter;
+    TLinkLabel* labSupportCenter;
     QLabel* labCopyrightNotice;
+    TLinkLabel* imgLogo;
     // Non-visual
     // Where the open and the save dialog were left: they open there again. The source, the sample
     // file and added files share the open dialog.
     FileDialogPlace OpenDialogPlace;
     FileDialogPlace SaveDialogPlace;
+    TSaveLogDialog SaveLogDialog;
+    QAction* HelpContents;  // F1
     QTimer Timer;
     QTimer BatchTimer;
     SkinMessageBox bsSkinMessage;
@@ -304,6 +310,20 @@ private:
     void BatchRestore();
     void BatchTimerTimer();
     void FileListKeyDown(QKeyEvent* event);
+
+    // Links, help and log saving: MendoMainLinks.cpp and MendoMainLog.cpp.
+    void ConnectLinksAndHelp();
+    void OpenLink(const QString& url);
+    void labHomepageClick();
+    void labSupportCenterClick();
+    void imgLogoClick();
+    void btnFacebookClick();
+    void btnFeedbackClick();
+    void btnHelpClick();
+    void FormHelp();
+    void ConnectLogSaving();
+    void btnSaveLogClick();
+    void BuildFullLog(QStringList& lines);
 
     bool FShown = false;
     TBatchListIndex FListedFiles;

@@ -15,6 +15,7 @@
 #include <array>
 
 #include "controls/DragEdit.h"
+#include "controls/LinkLabel.h"
 #include "controls/LogView.h"
 #include "controls/MendoPanel.h"
 #include "controls/NamedWidget.h"
@@ -90,8 +91,11 @@ void TMendoMainForm::BuildUi()
     root->addWidget(pcMain, 1);
     root->addWidget(BuildFooter());
 
-    // Log saving, links, help and the file search arrive with their own features.
-    m_unavailable = {btnSrcSearch, btnSaveLog, btnBatchSaveLog, btnFeedback, btnFacebook, btnHelp, btnFacebookImage, btnSearchFiles};
+    ConnectLinksAndHelp();
+    ConnectLogSaving();
+
+    // The file search arrives with its own feature.
+    m_unavailable = {btnSrcSearch, btnSearchFiles};
     for (QWidget* w : m_unavailable)
         w->setEnabled(false);
 }
@@ -279,11 +283,13 @@ QWidget* TMendoMainForm::BuildAboutPage()
     labVersion = MakeNamed<QLabel>("labVersion");
     labCopyright = MakeNamed<QLabel>("labCopyright");
     labHomepagePrompt = MakeNamed<QLabel>("labHomepagePrompt");
-    labHomepage = MakeNamed<QLabel>("labHomepage");
+    labHomepage = MakeNamed<TLinkLabel>("labHomepage");
     labSupportCenterPrompt = MakeNamed<QLabel>("labSupportCenterPrompt");
-    labSupportCenter = MakeNamed<QLabel>("labSupportCenter");
+    labSupportCenter = MakeNamed<TLinkLabel>("labSupportCenter");
     labCopyrightNotice = MakeNamed<QLabel>("labCopyrightNotice");
     labCopyrightNotice->setWordWrap(true);
+    imgLogo = MakeNamed<TLinkLabel>("imgLogo");
+    imgLogo->setText(QStringLiteral("KESTRUNE"));  // the maker's word mark
     grid->addWidget(imgIcon, 0, 0, 2, 1);
     grid->addWidget(labTitle, 0, 1, 1, 2);
     grid->addWidget(labVersionPrompt, 1, 1);
@@ -296,6 +302,7 @@ QWidget* TMendoMainForm::BuildAboutPage()
     grid->addWidget(labCopyrightNotice, 5, 1, 1, 2);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(6, 1);
+    grid->addWidget(imgLogo, 7, 2, Qt::AlignRight | Qt::AlignBottom);
     return palAboutTab;
 }
 

@@ -6,6 +6,7 @@
 
 #include "MendoUtils.h"
 #include "settings/RegistryStore.h"
+#include "tests/UrlRecorder.h"
 
 using namespace mendo;
 
@@ -59,16 +60,65 @@ private slots:
         QCOMPARE(GetRegAppName(path), regAppName);
     }
 
-    void trackingCodeComesFromTheFrameworkKey()
+    void trackingCode_data()
     {
-        const QString url = QStringLiteral("https://www.kestrune.com/kestrune/");
-        QCOMPARE(AddTrackingCode(url), url);
-        RegistryStore store;
-        store.SetValue(QStringLiteral("Software\\%1\\Misc").arg(GetRegAppName(ProgramFilePath())), QStringLiteral("TrackingCode"),
-                       RegValue::Text(QStringLiteral("abc")));
-        store.Save();
-        QCOMPARE(AddTrackingCode(url), url + QStringLiteral("?utm_source=abc"));
-        QCOMPARE(AddTrackingCode(url + QStringLiteral("?x=1")), url + QStringLiteral("?x=1?utm_source=abc"));
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("opened");
+        const QString home = QStringLiteral("https://www.kestrune.com/kestrune/");
+        QTest::newRow("no code") << "" << home << home;
+        QTest::newRow("no code keeps a query") << "" << home + "?x=1" << home + "?x=1";
+        QTest::newRow("plain") << "abc" << home << home + "?utm_source=abc";
+        QTest::newRow("after a query") << "abc" << home + "?x=1" << home + "?x=1&utm_source=abc";
+        QTest::newRow("before a fragment") << "abc" << home + "#faq" << home + "?utm_source=abc#faq";
+        QTest::newRow("query and fragment") << "abc"
+                                            << "https://www.kestrune.com/p?a=1&b=2#top"
+                                            << "https://www.kestrune.com/p?a=1&b=2&utm_source=abc#top";
+        QTest::newRow("delimiters in the code") << "a&b=c#d+e f" << home << home + "?utm_source=a%26b%3Dc%23d%2Be%20f";
+        QTest::newRow("percent in the code") << "50%25" << home << home + "?utm_source=50%2525";
+        QTest::newRow("non-ASCII code") << "ü" << home << home + "?utm_source=%C3%BC";
+    }
+    // The code comes from the framework's key; the parameter is added so that the address keeps its meaning.
+    void trackingCode()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, url);
+        QFETCH(QString, opened);
+        if (!code.isEmpty()) {
+            RegistryStore store;
+            store.SetValue(QStringLiteral("Software\\%1\\Misc").arg(GetRegAppName(ProgramFilePath())), QStringLiteral("TrackingCode"),
+                           RegValue::Text(code));
+            store.Save();
+        }
+        QCOMPARE(GetTrackingCode(), code);
+        QCOMPARE(AddTrackingCode(url), opened);
+    }
+
+    void onlyWebAddressesOpen_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://www.kestrune.com/support/" << true;
+        QTest::newRow("http") << "http://www.kestrune.com/" << true;
+        QTest::newRow("scheme in capitals") << "HTTPS://www.kestrune.com/" << true;
+        QTest::newRow("blank around") << "  https://www.kestrune.com/  " << true;
+        QTest::newRow("file") << "file:///usr/bin/xterm" << false;
+        QTest::newRow("bare path") << "/home/user/run.sh" << false;
+        QTest::newRow("relative") << "kestrune/" << false;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("ftp") << "ftp://www.kestrune.com/" << false;
+        QTest::newRow("no host") << "https:///etc/passwd" << false;
+        QTest::newRow("data") << "data:text/html,<script>alert(1)</script>" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    // Addresses come from a settings file any program of the user can edit: only web pages open.
+    void onlyWebAddressesOpen()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opens);
+        UrlRecorder desktop;
+        QCOMPARE(OpenWebAddress(address), opens);
+        QCOMPARE(desktop.opened, opens ? QList<QUrl>{QUrl(address.trimmed())} : QList<QUrl>{});
     }
 
     void elapsedTime_data()

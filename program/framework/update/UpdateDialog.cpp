@@ -62,7 +62,7 @@ QLabel* TUpdateDialog::MakeHtmlLabel(const char* name)
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    connect(label, &QLabel::linkActivated, this, &OpenWebLink);
+    connect(label, &QLabel::linkActivated, this, [](const QString& href) { OpenWebAddress(href); });
     return label;
 }
 

@@ -1,6 +1,5 @@
 // Tests of the result dialog: playback into the sound server, pause, seek, stop, repeat, volume, results, open errors, layout, links.
 #include <QAudioDevice>
-#include <QDesktopServices>
 #include <QDir>
 #include <QMediaDevices>
 #include <QTemporaryDir>
@@ -12,6 +11,7 @@
 #include "MendoUtils.h"
 #include "MsgFrmTestSupport.h"
 #include "SpecStrings.h"
+#include "tests/UrlRecorder.h"
 
 using namespace msgfrmtest;
 
@@ -49,29 +49,6 @@ protected:
             ++shown;
         return false;
     }
-};
-
-// Stands in for the desktop's handlers of links and files.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    UrlRecorder()
-    {
-        for (const char* scheme : kSchemes)
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
-    }
-    ~UrlRecorder() override
-    {
-        for (const char* scheme : kSchemes)
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened << url; }
-
-private:
-    static constexpr const char* kSchemes[] = {"http", "https", "file", "javascript", "mailto"};
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The file-dialog wrapper: questions answered through the test hook, and the real dialog it shows.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -166,6 +167,37 @@ private slots:
         QCOMPARE(place.folder, folder.path());
         QCOMPARE(place.filterIndex, 1);
         QCOMPARE(FileDialog::Asked().size(), 1);
+    }
+
+    // The save dialog's check box sits in the real dialog as offered, with its hint, and its state comes back.
+    void shownSaveDialogCarriesTheCheckBox()
+    {
+        QTemporaryDir folder;
+        FileDialogPlace place{folder.path(), 1};
+        bool checked = true, offered = false;
+        QString caption, hint, chosen;
+        UseOpenDialog(
+            [&](QFileDialog* dialog) {
+                auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("SystemInfoCheckBox"));
+                QVERIFY(box && box->isVisible());
+                offered = box->isChecked();
+                caption = box->text();
+                hint = box->toolTip();
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));  // on its indicator
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("repair"));
+                static_cast<QDialog*>(dialog)->accept();
+            },
+            [&] {
+                chosen = FileDialog::SaveFileName(nullptr, QString(), QStringLiteral("Log files (*.log)|*.log"), place,
+                                                  {QStringLiteral("Include S&ystem Information"), QStringLiteral("the hint")}, checked);
+            });
+        QVERIFY(offered);
+        QCOMPARE(caption, QStringLiteral("Include S&ystem Information"));
+        QCOMPARE(hint, QStringLiteral("the hint"));
+        QVERIFY(!checked);
+        QCOMPARE(chosen, folder.filePath(QStringLiteral("repair.log")));
+        QCOMPARE(FileDialog::Asked().first().option, caption);
+        QVERIFY(FileDialog::Asked().first().optionChecked);
     }
 
     void shownFolderDialogShowsFoldersOnlyAndCancelsToNothing()

@@ -1,10 +1,11 @@
-// The drop-target edit box and the panel that can be transparent, driven as real widgets.
+// The drop-target edit box, the panel that can be transparent and the link label, driven as real widgets.
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QtTest>
 
 #include "controls/DragEdit.h"
+#include "controls/LinkLabel.h"
 #include "controls/LogView.h"
 #include "controls/MendoPanel.h"
 
@@ -93,6 +94,32 @@ private slots:
     }
 
     // Over a window of one colour, a transparent panel shows the window; an opaque one its own colour.
+    // A link follows a click on it, or Enter or Space when it has the focus; a press that is dragged off it is no click.
+    void linkLabelReportsClicksAndKeys()
+    {
+        QWidget window;
+        auto* link = new TLinkLabel(&window);
+        link->setText(QStringLiteral("https://www.kestrune.com/support/"));
+        link->adjustSize();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy clicked(link, &TLinkLabel::Clicked);
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(clicked.size(), 1);
+        QTest::mouseClick(link, Qt::RightButton);
+        QCOMPARE(clicked.size(), 1);
+        QTest::mousePress(link, Qt::LeftButton);
+        QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(link->width() + 20, link->height() + 20));
+        QCOMPARE(clicked.size(), 1);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+            QTest::keyClick(link, key);
+        QCOMPARE(clicked.size(), 4);
+        QTest::keyClick(link, Qt::Key_A);
+        QCOMPARE(clicked.size(), 4);
+        QVERIFY(link->font().underline());
+        QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    }
+
     void transparentPanelShowsWhatIsBehindIt()
     {
         QWidget window;

@@ -69,33 +69,94 @@ private slots:
         QTest::addColumn<QString>("device");
         QTest::addColumn<bool>("removable");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("probed");  // whether the device was asked if it is removable
         QTest::newRow("disk") << "ext4"
-                              << "/dev/sda1" << false << "Fixed Drive";
+                              << "/dev/sda1" << false << "Fixed Drive" << true;
         QTest::newRow("stick") << "vfat"
-                               << "/dev/sdb1" << true << "Removable Drive";
+                               << "/dev/sdb1" << true << "Removable Drive" << true;
         QTest::newRow("optical") << "iso9660"
-                                 << "/dev/sr0" << true << "CD-ROM Drive";
+                                 << "/dev/sr0" << true << "CD-ROM Drive" << false;
         QTest::newRow("network") << "nfs4"
-                                 << "server:/export" << false << "Remote Network Drive";
+                                 << "server:/export" << false << "Remote Network Drive" << false;
         QTest::newRow("samba") << "cifs"
-                               << "//server/share" << false << "Remote Network Drive";
+                               << "//server/share" << false << "Remote Network Drive" << false;
+        QTest::newRow("ssh") << "fuse.sshfs"
+                             << "user@server:/" << false << "Remote Network Drive" << false;
         QTest::newRow("ram") << "tmpfs"
-                             << "tmpfs" << false << "RAM Disk";
+                             << "tmpfs" << false << "RAM Disk" << false;
         QTest::newRow("container root") << "overlay"
-                                        << "overlay" << false << "Fixed Drive";
+                                        << "overlay" << false << "Fixed Drive" << false;
         QTest::newRow("kernel") << "proc"
-                                << "proc" << false << "";
+                                << "proc" << false << "" << false;
         QTest::newRow("cgroup") << "cgroup2"
-                                << "cgroup2" << false << "";
+                                << "cgroup2" << false << "" << false;
+        QTest::newRow("automount") << "autofs"
+                                   << "systemd-1" << false << "" << false;
     }
+    // The type comes from the mount table alone; only a local block device is probed any further.
     void driveTypes()
     {
         QFETCH(QString, fsType);
         QFETCH(QString, device);
         QFETCH(bool, removable);
         QFETCH(QString, name);
-        const auto type = DriveTypeOfMount(fsType, device, removable);
+        QFETCH(bool, probed);
+        bool asked = false;
+        const auto type = DriveTypeOfMount(fsType, device, [&] {
+            asked = true;
+            return removable;
+        });
         QCOMPARE(type ? DriveTypeName(*type) : QString(), name);
+        QCOMPARE(asked, probed);
+    }
+
+    void environmentLines_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("plain") << "LANG=de_DE.UTF-8"
+                               << "LANG=de_DE.UTF-8";
+        QTest::newRow("token") << "GITHUB_TOKEN=ghp_123"
+                               << "GITHUB_TOKEN=<hidden>";
+        QTest::newRow("lower case") << "my_password=hunter2"
+                                    << "my_password=<hidden>";
+        QTest::newRow("key") << "AWS_SECRET_ACCESS_KEY=abc"
+                             << "AWS_SECRET_ACCESS_KEY=<hidden>";
+        QTest::newRow("api key") << "OpenAI_Api_Key=sk-1"
+                                 << "OpenAI_Api_Key=<hidden>";
+        QTest::newRow("credentials") << "GOOGLE_APPLICATION_CREDENTIALS=/x.json"
+                                     << "GOOGLE_APPLICATION_CREDENTIALS=<hidden>";
+        QTest::newRow("auth") << "SSH_AUTH_SOCK=/run/agent"
+                              << "SSH_AUTH_SOCK=<hidden>";
+        QTest::newRow("cookie") << "COOKIE_JAR=x"
+                                << "COOKIE_JAR=<hidden>";
+        QTest::newRow("session") << "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/bus"
+                                 << "DBUS_SESSION_BUS_ADDRESS=<hidden>";
+        QTest::newRow("secret only in the value") << "NOTE=my TOKEN is here"
+                                                  << "NOTE=my TOKEN is here";
+        QTest::newRow("equals in the value") << "OPTS=a=b"
+                                             << "OPTS=a=b";
+        QTest::newRow("empty value") << "PASSWORD="
+                                     << "PASSWORD=<hidden>";
+        QTest::newRow("name beginning with =") << "=C:=C:\\"
+                                               << "=C:=C:\\";
+    }
+    void environmentLines()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, line);
+        QCOMPARE(EnvironmentLine(entry), line);
+    }
+
+    // The report written for support keeps each secret-looking variable's place but not its value.
+    void reportHidesSecrets()
+    {
+        qputenv("KESTRUNE_TEST_TOKEN", "do-not-leak");
+        QStringList lines;
+        AddEnvironmentInfo(lines);
+        qunsetenv("KESTRUNE_TEST_TOKEN");
+        QVERIFY(lines.contains(QStringLiteral("KESTRUNE_TEST_TOKEN=<hidden>")));
+        QVERIFY(!lines.join('\n').contains(QStringLiteral("do-not-leak")));
     }
 };
 
