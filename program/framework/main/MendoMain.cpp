@@ -21,6 +21,7 @@
 #include "controls/LogView.h"
 #include "controls/MendoPanel.h"
 #include "dialogs/MendoInfo.h"
+#include "search/SearchFrm.h"
 #include "settings/RegistryStore.h"
 #include "text/IniReader.h"
 #include "text/MendoLoadStr.h"
@@ -38,7 +39,10 @@ TMendoMainForm::TMendoMainForm(QWidget* parent) : QWidget(parent), bsSkinMessage
     connect(&Timer, &QTimer::timeout, this, &TMendoMainForm::TimerTimer);
 }
 
-TMendoMainForm::~TMendoMainForm() = default;
+TMendoMainForm::~TMendoMainForm()
+{
+    delete SearchForm;
+}
 
 void TMendoMainForm::FormCreate(const QStringList& arguments)
 {
@@ -70,6 +74,7 @@ void TMendoMainForm::FormCreate(const QStringList& arguments)
     ApplyUIStrings();
     txtSrcFile->DragAccept(true);
     HandleCommandLine(arguments);
+    CreateSearchForm();
 }
 
 void TMendoMainForm::FormDestroy()
@@ -158,6 +163,8 @@ void TMendoMainForm::cmbLangChange()
     AppLang->SetCurLangInfo(TAppLang::GetLangComboBoxInfo(cmbLang));
     LoadLangStrings();
     ApplyUIStrings();
+    if (SearchForm)
+        SearchForm->InitUI();
     DoLangChange();
 }
 

@@ -35,6 +35,7 @@ class IniReader;
 class TDragEdit;
 class TLogView;
 class TMendoPanel;
+class TSearchForm;
 
 class TMendoMainForm : public QWidget {
     Q_OBJECT
@@ -121,6 +122,11 @@ protected:
     void btnRepairClick();
     void MainTabChange(int index);
     void SubTabChange(int index);
+
+    // ---- the search window ----
+    // Shows the search window modally, single or multiple selection; the chosen files' paths, or none.
+    QStringList ShowSearchForm(bool multiSelect);
+    void btnSrcSearchClick();
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -219,6 +225,8 @@ protected:
     SkinData bsDialogSkinData;   // the skin of the dialogs this window opens
     SkinData bsImageButtonSkin;  // the language's image-button skin
     SkinTexts bsResourceTexts;   // the skin's dialog texts in force
+    // Created once at start-up, after the texts are loaded; hidden between uses.
+    TSearchForm* SearchForm = nullptr;
     // Controls whose features come later: they stay in place, disabled.
     QList<QWidget*> m_unavailable;
 
@@ -239,6 +247,9 @@ protected:
 
 private:
     void BuildUi();
+    void CreateSearchForm();
+    // The program is ending: an open search window closes at once, its search stopped.
+    void CloseSearchForm();
     QWidget* BuildHeader();
     QWidget* BuildRepairPage();
     QWidget* BuildBatchPage();

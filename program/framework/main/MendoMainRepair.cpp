@@ -151,6 +151,7 @@ void TMendoMainForm::btnRepairClick()
 void TMendoMainForm::Terminate()
 {
     FCloseWhenIdle = true;
+    CloseSearchForm();
     if (!FInRepair && !FInBatchRepair) {
         close();
         return;

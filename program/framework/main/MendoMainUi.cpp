@@ -90,9 +90,8 @@ void TMendoMainForm::BuildUi()
     root->addWidget(pcMain, 1);
     root->addWidget(BuildFooter());
 
-    // Log saving, links, help, the batch tab and the file search arrive with their own features.
-    m_unavailable = {btnBatchRepairTab, btnSrcSearch, btnSaveLog,       btnBatchSaveLog, btnFeedback,
-                     btnFacebook,       btnHelp,      btnFacebookImage, btnSearchFiles};
+    // Log saving, links, help and the batch tab arrive with their own features.
+    m_unavailable = {btnBatchRepairTab, btnSaveLog, btnBatchSaveLog, btnFeedback, btnFacebook, btnHelp, btnFacebookImage, btnSearchFiles};
     for (QWidget* w : m_unavailable)
         w->setEnabled(false);
 }
