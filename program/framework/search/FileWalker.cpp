@@ -29,9 +29,9 @@ struct DirIdHash {
     size_t operator()(const DirId& id) const { return std::hash<ino_t>()(id.ino) * 31 + std::hash<dev_t>()(id.dev); }
 };
 
-QDateTime FromStatx(const struct statx_timestamp& time)
+qint64 Milliseconds(const struct statx_timestamp& time)
 {
-    return QDateTime::fromMSecsSinceEpoch(time.tv_sec * 1000 + time.tv_nsec / 1000000);
+    return time.tv_sec * 1000 + time.tv_nsec / 1000000;
 }
 
 std::string Join(const std::string& folder, const char* name)
@@ -100,6 +100,7 @@ private:
             Flush();
         }
         const bool recurse = m_owner.m_criteria.recurseSubDirs;
+        m_folderName.clear();  // decoded once a folder, when its first file is found
         while (const dirent* entry = ::readdir(dir)) {
             if (m_owner.IsCancelled())
                 break;
@@ -130,14 +131,16 @@ private:
         if (::statx(dirFd, name, isLink ? 0 : AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info) != 0 || !S_ISREG(info.stx_mode))
             return;
         TFoundFile file;
-        file.directory = QFile::decodeName(folder.c_str());
+        if (m_folderName.isEmpty())
+            m_folderName = QFile::decodeName(folder.c_str());
+        file.directory = m_folderName;
         file.fileName = QFile::decodeName(name);
         file.size = static_cast<qint64>(info.stx_size);
         file.readOnly = (info.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-        file.lastModified = FromStatx(info.stx_mtime);
-        file.lastAccess = FromStatx(info.stx_atime);
+        file.lastModified = Milliseconds(info.stx_mtime);
+        file.lastAccess = Milliseconds(info.stx_atime);
         // Where the filesystem keeps no birth time, the modification time stands in, in the list and the filter alike.
-        file.created = (info.stx_mask & STATX_BTIME) ? FromStatx(info.stx_btime) : file.lastModified;
+        file.created = (info.stx_mask & STATX_BTIME) ? Milliseconds(info.stx_btime) : file.lastModified;
         if (!MeetsCriteria(m_owner.m_criteria, file))
             return;
         m_batch.push_back(std::move(file));
@@ -150,6 +153,7 @@ private:
     std::unordered_set<std::string> m_skipped;
     std::unordered_set<DirId, DirIdHash> m_visited;
     TFoundFiles m_batch;
+    QString m_folderName;
     QElapsedTimer m_sinceBatch;
 };
 

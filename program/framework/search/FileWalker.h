@@ -27,7 +27,7 @@ public:
 
     // How long the walk gathers files before it hands them over, and at most how many.
     static constexpr int kBatchMs = 100;
-    static constexpr int kBatchSize = 2000;
+    static constexpr int kBatchSize = 500;
 
 signals:
     void Found(const mendo::TFoundFiles& files);

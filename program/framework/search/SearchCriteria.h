@@ -1,8 +1,8 @@
 // What a found file must be: its name against the masks, its size, its attributes and its times.
 #pragma once
 
-#include <QDateTime>
 #include <QStringList>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,10 +22,11 @@ struct TSearchCriteria {
     qint64 minSize = 0;       // bytes; 0: no limit
     qint64 maxSize = 0;       // bytes; 0: no limit
     unsigned attributes = 0;  // every attribute given must hold; none: any file
-    // Each time, when valid, is the earliest the file's time may be.
-    QDateTime createdAfter;
-    QDateTime accessedAfter;
-    QDateTime modifiedAfter;
+    // The earliest each of the file's times may be, in milliseconds since the epoch.
+    static constexpr qint64 kNoLimit = std::numeric_limits<qint64>::min();
+    qint64 createdAfter = kNoLimit;
+    qint64 accessedAfter = kNoLimit;
+    qint64 modifiedAfter = kNoLimit;
 };
 
 // The masks in the file system's encoding, ready for matching raw names from the directory.
@@ -37,6 +38,8 @@ public:
 
 private:
     std::vector<std::string> m_masks;
+    // Masks that are "*" and an ASCII ending without wildcards ("*.wav"): compared directly, the usual case.
+    std::vector<std::string> m_endings;
 };
 
 // Whether a file whose name already matched meets the criteria on size, attributes and times.

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -49,6 +50,8 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent), bsSkinMessage(this)
     bsSkinMessage.SetSkin(&bsDialogSkinData);
     Timer.setInterval(60000);
     connect(&Timer, &QTimer::timeout, this, &TSearchForm::TimerTimer);
+    m_addRows.setInterval(0);
+    connect(&m_addRows, &QTimer::timeout, this, &TSearchForm::AddPendingRows);
     InitUI();
     ClearSearchResults();
     SetMultiSelect(false);
@@ -228,7 +231,7 @@ bool TSearchForm::ReadCriteria(TSearchCriteria& criteria)
     // The limits fall at this time of day, N days ago.
     const QDateTime now = QDateTime::currentDateTime();
     const auto limit = [&](const QCheckBox* check, const QSpinBox* days) {
-        return gbFileTime->isChecked() && check->isChecked() ? now.addDays(-days->value()) : QDateTime();
+        return gbFileTime->isChecked() && check->isChecked() ? now.addDays(-days->value()).toMSecsSinceEpoch() : TSearchCriteria::kNoLimit;
     };
     criteria.createdAfter = limit(chkFileCreatedTime, txtFileCreatedTime);
     criteria.accessedAfter = limit(chkFileLastAccessedTime, txtFileLastAccessedTime);
@@ -254,18 +257,40 @@ void TSearchForm::btnSearchClick()
     Timer.start();
     FPromptOnCancel = true;
     FStopRequested = false;
+    FWalkEnded = false;
     FInSearch = true;
     Gauge->setRange(0, 0);  // moves to and fro while the search runs
     m_walker = std::make_unique<TFileWalker>(std::move(criteria), KernelFolders(ReadMountTable()));
     connect(m_walker.get(), &TFileWalker::Found, this, &TSearchForm::lfFound);
     connect(m_walker.get(), &TFileWalker::DirChange, this, &TSearchForm::lfDirChange);
     connect(m_walker.get(), &QThread::finished, this, &TSearchForm::lfWalkEnded);
-    m_walker->start(QThread::LowPriority);
+    m_walker->start();
 }
 
 void TSearchForm::lfFound(const TFoundFiles& files)
 {
-    labProgress->setText(FormatText(SFoundFileCount, {m_results->Add(files)}));
+    m_pending += files;
+    m_addRows.start();
+}
+
+void TSearchForm::AddPendingRows()
+{
+    constexpr qsizetype kSlice = 100;
+    constexpr qint64 kBudgetMs = 8;  // then the window's own events have their turn
+    QElapsedTimer spent;
+    spent.start();
+    qsizetype taken = 0;
+    while (taken < m_pending.size() && spent.elapsed() < kBudgetMs) {
+        m_results->Add(m_pending.mid(taken, kSlice));
+        taken += kSlice;
+    }
+    m_pending.remove(0, std::min(taken, m_pending.size()));
+    labProgress->setText(FormatText(SFoundFileCount, {m_results->Count()}));
+    if (!m_pending.isEmpty())
+        return;
+    m_addRows.stop();
+    if (FWalkEnded)
+        lfWalkEnded();
 }
 
 void TSearchForm::lfDirChange(const QString& folder)
@@ -273,10 +298,14 @@ void TSearchForm::lfDirChange(const QString& folder)
     labCurSearchDir->setText(SCurSearchDirPrompt + ' ' + folder);
 }
 
-// The walk's thread has ended: every batch it found has been handled before this.
+// The walk's thread has ended: every batch it found has arrived before this. The search ends once they are listed.
 void TSearchForm::lfWalkEnded()
 {
     m_walker.reset();
+    FWalkEnded = true;
+    if (!m_pending.isEmpty())
+        return;
+    FWalkEnded = false;
     if (FStopRequested)
         lfCancel();
     else

@@ -76,6 +76,7 @@ private:
     void btnCloseClick();
     void TimerTimer();
     void lfFound(const TFoundFiles& files);
+    void AddPendingRows();
     void lfDirChange(const QString& folder);
     void lfWalkEnded();
     void lfFinished();
@@ -136,6 +137,11 @@ private:
 
     std::unique_ptr<TSearchResults> m_results;
     std::unique_ptr<TFileWalker> m_walker;
+    // Found files wait here and go into the list a slice at a time, so the window keeps up with its
+    // own events however fast the walk finds them.
+    TFoundFiles m_pending;
+    QTimer m_addRows;
+    bool FWalkEnded = false;  // the walk's thread is over; the search ends once the list has every file
     QString FHardDrives;
     bool FInSearch = false;
     bool FPromptOnCancel = true;

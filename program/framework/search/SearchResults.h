@@ -3,10 +3,11 @@
 
 #include <QSet>
 #include <QStringList>
+#include <memory>
 
+#include "search/FileTimeText.h"
 #include "search/FoundFile.h"
 
-class QDateTime;
 class QTreeWidget;
 
 namespace mendo {
@@ -25,12 +26,10 @@ public:
     // Folder, delimiter and name of every selected row, in the order of the list.
     QStringList SelectedPaths() const;
 
-    // A file time as the list shows it: the short date, and the long time unless it is midnight.
-    static QString TimeText(const QDateTime& time);
-
 private:
     QTreeWidget* m_list;
-    QSet<QString> m_paths;  // exact paths: two files that differ in case are two files
+    QSet<QString> m_paths;                            // exact paths: two files that differ in case are two files
+    std::shared_ptr<const TFileTimeText> m_timeText;  // shared by the rows of one search
 };
 
 // A folder and a file name joined by one delimiter.
