@@ -182,14 +182,25 @@ void TSearchForm::SetAdvOptControls()
 
 void TSearchForm::btnAdvOptionsClick()
 {
+    // The window grows by the panel's height and moves up by half of it, within the screen; it
+    // shrinks back to where it was.
     const bool show = palAdvOptions->isHidden();
+    if (show) {
+        FHeightWithoutAdvOptions = height();
+        FMinimumHeightWithoutAdvOptions = minimumHeight();
+    }
     palAdvOptions->setEnabled(show);
     palAdvOptions->setVisible(show);
-    const int height = palAdvOptions->sizeHint().height();
-    const int top = show ? std::max(y() - height / 2, 0) : std::min(y() + height / 2, screen()->geometry().height());
-    setMinimumHeight(minimumHeight() + (show ? height : -height));
-    resize(width(), this->height() + (show ? height : -height));
-    move(x(), top);
+    const int panelHeight = palAdvOptions->sizeHint().height();
+    if (show) {
+        setMinimumHeight(FMinimumHeightWithoutAdvOptions + panelHeight);
+        resize(width(), FHeightWithoutAdvOptions + panelHeight);
+        move(x(), std::max(y() - panelHeight / 2, 0));
+    } else {
+        setMinimumHeight(FMinimumHeightWithoutAdvOptions);
+        resize(width(), FHeightWithoutAdvOptions);
+        move(x(), std::min(y() + panelHeight / 2, screen()->geometry().height()));
+    }
     btnAdvOptions->setText(show ? QStringLiteral("&-") : QStringLiteral("&+"));
 }
 

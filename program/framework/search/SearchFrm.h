@@ -150,6 +150,8 @@ private:
     bool FCloseWhenEnded = false;  // the user confirmed closing during a search
     QDateTime FStartTime;
     int FTag = 0;
+    int FHeightWithoutAdvOptions = 0;
+    int FMinimumHeightWithoutAdvOptions = 0;
 };
 
 }  // namespace mendo

@@ -413,6 +413,34 @@ private slots:
         QCOMPARE(m_form->SelectedPaths(), QStringList{chosen});
     }
 
+    // The advanced options open below the criteria and close again; an edit takes input only when its group and its box are on.
+    void advancedOptions()
+    {
+        auto* panel = Child("palAdvOptions");
+        const int height = m_form->height();
+        QVERIFY(panel->isHidden());
+        Press("btnAdvOptions");
+        QVERIFY(!panel->isHidden());
+        QVERIFY(panel->isEnabled());
+        QCOMPARE(Child<QPushButton>("btnAdvOptions")->text(), QStringLiteral("&-"));
+        QVERIFY(m_form->height() > height);
+        auto* atLeast = Child<QSpinBox>("txtMinSize");
+        QVERIFY(!atLeast->isEnabled());
+        SetGroup("gbFileSize", true);
+        QVERIFY(!atLeast->isEnabled());
+        Child<QCheckBox>("chkFileMinSize")->setChecked(true);
+        QVERIFY(atLeast->isEnabled());
+        QVERIFY(!Child("txtMaxSize")->isEnabled());
+        SetGroup("gbFileSize", false);
+        QVERIFY(!atLeast->isEnabled());
+        SetGroup("gbFileSize", true);
+        QVERIFY(atLeast->isEnabled());  // the box stayed on
+        Press("btnAdvOptions");
+        QVERIFY(panel->isHidden());
+        QCOMPARE(Child<QPushButton>("btnAdvOptions")->text(), QStringLiteral("&+"));
+        QCOMPARE(m_form->height(), height);
+    }
+
     void singleSelectionShowsNoSelectAll()
     {
         m_form->SetMultiSelect(false);
