@@ -54,6 +54,7 @@ void TSearchForm::BuildUi()
 
     palHeader = MakeNamed<TMendoPanel>("palHeader");
     palHeader->setFixedHeight(74);
+    palHeader->SetTransparent(true);  // the skin's header band shows through
     auto* header = new QHBoxLayout(palHeader);
     imgIcon = MakeNamed<QLabel>("imgIcon");
     imgIcon->setPixmap(QApplication::windowIcon().pixmap(48, 48));
@@ -203,7 +204,8 @@ QWidget* TSearchForm::BuildResults()
     fl->setSelectionBehavior(QAbstractItemView::SelectRows);
     fl->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fl->setColumnCount(kResultColumns);
-    const int widths[kResultColumns] = {140, 330, 100, 120, 120, 120};
+    // The times take a little more than their design width: a date and a time with seconds.
+    const int widths[kResultColumns] = {140, 330, 100, 150, 150, 150};
     for (int column = 0; column < kResultColumns; ++column)
         fl->header()->resizeSection(column, widths[column]);
     labSearchResultsPrompt->setBuddy(fl);
