@@ -24,7 +24,8 @@ using Answer = SkinMessageBox::Answer;
 
 namespace {
 
-constexpr int kBigFolders = 40000;
+constexpr int kBigFolders = 20;
+constexpr int kBigFilesPerFolder = 2500;
 const QString kCompleted = QStringLiteral("Search is completed. %1 file(s) found.");
 const QString kCancelled = QStringLiteral("Search is cancelled by the user!");
 const QString kCloseQuestion = QStringLiteral("Cancel the current search and close the search window?");
@@ -115,13 +116,14 @@ private slots:
         Link(QStringLiteral("."), QStringLiteral("tree/loop"));
         Link(QStringLiteral("../.."), QStringLiteral("tree/a/b/up"));
         QVERIFY(::mkfifo(QFile::encodeName(Path(QStringLiteral("tree/a/pipe.wav"))).constData(), 0600) == 0);
-        // A walk long enough to be interrupted: many folders, a WAV file in every tenth.
-        QVERIFY(QDir().mkpath(Path(QStringLiteral("big"))));
-        for (int i = 0; i < kBigFolders; ++i) {
-            const QByteArray folder = QFile::encodeName(Path(QStringLiteral("big/%1").arg(i)));
-            QVERIFY(::mkdir(folder.constData(), 0755) == 0);
-            if (i % 10 == 0)
-                MakeFile(QStringLiteral("big/%1/rec.wav").arg(i));
+        // A walk long enough to be interrupted: many WAV files (files, not folders: removing many folders is slow
+        // on a disk that discards what is freed).
+        for (int folder = 0; folder < kBigFolders; ++folder) {
+            QVERIFY(QDir().mkpath(Path(QStringLiteral("big/%1").arg(folder))));
+            for (int i = 0; i < kBigFilesPerFolder; ++i) {
+                QFile file(Path(QStringLiteral("big/%1/rec%2.wav").arg(folder).arg(i)));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
         }
     }
     void init()
@@ -342,7 +344,7 @@ private slots:
         if (yes)
             QCOMPARE(SkinMessageBox::ShownTexts(), QStringList{kCloseQuestion});
         else
-            QCOMPARE(SkinMessageBox::ShownTexts(), QStringList({kCloseQuestion, kCompleted.arg(kBigFolders / 10)}));
+            QCOMPARE(SkinMessageBox::ShownTexts(), QStringList({kCloseQuestion, kCompleted.arg(kBigFolders * kBigFilesPerFolder)}));
         QCOMPARE(m_form->Tag(), 0);
     }
 
@@ -404,7 +406,7 @@ private slots:
         if (!StartLongSearch())
             QSKIP("the walk ended before it could be interrupted");
         List()->topLevelItem(0)->setSelected(true);
-        const QString chosen = List()->topLevelItem(0)->text(1) + QStringLiteral("/rec.wav");
+        const QString chosen = List()->topLevelItem(0)->text(1) + '/' + List()->topLevelItem(0)->text(0);
         SkinMessageBox::SetNextAnswers({Answer::Yes});
         Press("btnAddSelected");
         QTRY_VERIFY_WITH_TIMEOUT(!m_form->isVisible(), 20000);
