@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the program under a virtual X display and saves pictures of it into docs/screenshots/:
-# the Repair tab during and after a repair, the result dialog and the Options tab.
+# the Repair tab during and after a repair, the result dialog, the Options tab and the search window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh screenshots

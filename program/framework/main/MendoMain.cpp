@@ -22,6 +22,7 @@
 #include "controls/LogView.h"
 #include "controls/MendoPanel.h"
 #include "dialogs/MendoInfo.h"
+#include "search/SearchFrm.h"
 #include "settings/RegistryStore.h"
 #include "text/IniReader.h"
 #include "text/MendoLoadStr.h"
@@ -39,7 +40,10 @@ TMendoMainForm::TMendoMainForm(QWidget* parent) : QWidget(parent), bsSkinMessage
     connect(&Timer, &QTimer::timeout, this, &TMendoMainForm::TimerTimer);
 }
 
-TMendoMainForm::~TMendoMainForm() = default;
+TMendoMainForm::~TMendoMainForm()
+{
+    delete SearchForm;
+}
 
 void TMendoMainForm::FormCreate(const QStringList& arguments)
 {
@@ -71,6 +75,7 @@ void TMendoMainForm::FormCreate(const QStringList& arguments)
     ApplyUIStrings();
     txtSrcFile->DragAccept(true);
     HandleCommandLine(arguments);
+    CreateSearchForm();
 }
 
 void TMendoMainForm::FormDestroy()
@@ -163,6 +168,8 @@ void TMendoMainForm::cmbLangChange()
     AppLang->SetCurLangInfo(TAppLang::GetLangComboBoxInfo(cmbLang));
     LoadLangStrings();
     ApplyUIStrings();
+    if (SearchForm)
+        SearchForm->InitUI();
     DoLangChange();
 }
 

@@ -42,6 +42,7 @@ class TDragEdit;
 class TLinkLabel;
 class TLogView;
 class TMendoPanel;
+class TSearchForm;
 
 class TMendoMainForm : public QWidget {
     Q_OBJECT
@@ -145,6 +146,12 @@ protected:
     void MainTabChange(int index);
     void SubTabChange(int index);
 
+    // ---- the search window ----
+    // Shows the search window modally, single or multiple selection; the chosen files' paths, or none.
+    QStringList ShowSearchForm(bool multiSelect);
+    void btnSrcSearchClick();
+    void btnSearchFilesClick();
+
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -246,8 +253,8 @@ protected:
     SkinData bsDialogSkinData;   // the skin of the dialogs this window opens
     SkinData bsImageButtonSkin;  // the language's image-button skin
     SkinTexts bsResourceTexts;   // the skin's dialog texts in force
-    // Controls whose features come later: they stay in place, disabled.
-    QList<QWidget*> m_unavailable;
+    // Created once at start-up, after the texts are loaded; hidden between uses.
+    TSearchForm* SearchForm = nullptr;
 
     // ---- state ----
     bool FInRepair = false;
@@ -266,6 +273,9 @@ protected:
 
 private:
     void BuildUi();
+    void CreateSearchForm();
+    // The program is ending: an open search window closes at once, its search stopped.
+    void CloseSearchForm();
     QWidget* BuildHeader();
     QWidget* BuildRepairPage();
     QWidget* BuildBatchPage();

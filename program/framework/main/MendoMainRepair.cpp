@@ -139,6 +139,7 @@ void TMendoMainForm::btnRepairClick()
 void TMendoMainForm::Terminate()
 {
     FCloseWhenIdle = true;
+    CloseSearchForm();
     if (!FInRepair && !FInBatchRepair) {
         close();
         return;
@@ -263,7 +264,7 @@ void TMendoMainForm::EnableInputControls(bool enable)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{txtSrcFile, btnSrcMore, btnSrcSearch, txtDstFile, btnDstMore, btnSaveLog, btnAddFiles,
                                                       btnSearchFiles, btnRemoveFiles, btnRemoveAll, btnBatchSaveLog})
-        w->setEnabled(enable && !m_unavailable.contains(w));
+        w->setEnabled(enable);
 }
 
 void TMendoMainForm::WriteRepairEndLog()

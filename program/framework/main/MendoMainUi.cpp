@@ -93,11 +93,6 @@ void TMendoMainForm::BuildUi()
 
     ConnectLinksAndHelp();
     ConnectLogSaving();
-
-    // The file search arrives with its own feature.
-    m_unavailable = {btnSrcSearch, btnSearchFiles};
-    for (QWidget* w : m_unavailable)
-        w->setEnabled(false);
 }
 
 QWidget* TMendoMainForm::BuildHeader()

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "AppSetup.h"
+#include "CaptionFit.h"
 #include "MainFrm.h"
 #include "MendoUtils.h"
 #include "settings/RegistryStore.h"
@@ -27,28 +28,6 @@ public:
 
 // The main tab, and the options sub-tab where it has one, of every page the window shows.
 const std::pair<int, int> kPages[] = {{1, 0}, {2, 0}, {3, 1}, {3, 2}, {4, 0}};
-
-// The width a caption takes on screen: its text without the accelerator marks, in the font it is drawn with.
-// A selected tab may be drawn in bold.
-int CaptionWidth(const QAbstractButton* button)
-{
-    QFont font = button->font();
-    if (qobject_cast<const QPushButton*>(button) && button->isChecked())
-        font.setBold(true);
-    return QFontMetrics(font).size(Qt::TextShowMnemonic, button->text()).width();
-}
-
-// The width the control leaves its caption, in its present state.
-int CaptionRoom(const QAbstractButton* button)
-{
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    option.state |= button->isChecked() ? QStyle::State_On : QStyle::State_Off;
-    if (qobject_cast<const QCheckBox*>(button))
-        return button->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, button).width();
-    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
-}
 
 // WCAG's relative luminance of a colour.
 double Luminance(QColor color)

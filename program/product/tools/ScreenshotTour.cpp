@@ -1,18 +1,22 @@
 // Drives the real window through a repair and saves pictures of it: the Repair tab during and after a
-// repair, the result dialog, the Options tab and the Batch Repair tab after a run. Run by scripts/screenshots.sh under a virtual display.
+// repair, the result dialog, the Options tab, the search window and the Batch Repair tab after a run. Run by
+// scripts/screenshots.sh under a virtual display.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 
 #include "AppSetup.h"
 #include "DialogCloser.h"
 #include "MainFrm.h"
 #include "controls/FileDialog.h"
+#include "search/SearchFrm.h"
 
 namespace {
 
@@ -65,6 +69,27 @@ int main(int argc, char** argv)
     });
     repair->click();
     Save(&form, out + QStringLiteral("/repair-done.png"));
+
+    // The search window over the examples' folder, with its results and one of them chosen.
+    auto* poll = new QTimer(&form);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* search = qobject_cast<mendo::TSearchForm*>(QApplication::activeModalWidget());
+        if (!search)
+            return;
+        poll->stop();
+        search->findChild<QComboBox*>(QStringLiteral("cmbDirectory"))->setEditText(QFileInfo(example).path());
+        mendo::SkinMessageBox::SetNextAnswers({mendo::SkinMessageBox::Answer::Ok});
+        search->findChild<QPushButton*>(QStringLiteral("btnSearch"))->click();
+        while (search->InSearch())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (search->fl->topLevelItemCount() > 0)
+            search->fl->topLevelItem(0)->setSelected(true);
+        QApplication::processEvents();
+        Save(search, out + QStringLiteral("/search-window.png"));
+        search->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
+    });
+    poll->start(20);
+    form.findChild<QPushButton*>(QStringLiteral("btnSrcSearch"))->click();
 
     form.findChild<QPushButton*>(QStringLiteral("btnOptionsTab"))->click();
     QApplication::processEvents();
