@@ -13,8 +13,8 @@ enum class Material {
     Music,   // four instruments playing notes, mixed into every channel with its own panning
 };
 
-// Interleaved samples at full scale, peaking near half of it, at 44100 Hz.
-std::vector<double> MaterialSamples(Material material, std::size_t frames, unsigned channels);
+// Interleaved samples at full scale, peaking near half of it.
+std::vector<double> MaterialSamples(Material material, std::size_t frames, unsigned channels, double rate = 44100);
 
 // The samples in an encoding (tag 1: 8-bit unsigned, 16/24/32-bit signed; tag 3: 32/64-bit float),
 // little-endian or big-endian.
