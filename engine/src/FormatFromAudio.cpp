@@ -14,8 +14,8 @@ namespace {
 
 using kestrune::SampleEncoding;
 
-// Up to 8 windows of 32 KiB spread over the audio: seconds of it, read in a few milliseconds.
-constexpr std::size_t kWindowBytes = 32 * 1024;
+// Up to 8 windows of 16 KiB spread over the audio: seconds of it, read and judged in milliseconds.
+constexpr std::size_t kWindowBytes = 16 * 1024;
 constexpr std::uint64_t kMaxWindows = 8;
 constexpr unsigned kMaxChannels = 8;
 // Sample classes: a sample's index modulo every channel count 1..8 at once.
@@ -95,36 +95,48 @@ Windows ReadWindows(CFileEx& reader, std::uint64_t start, std::uint64_t end)
 ClassSums Decode(const Windows& windows, kestrune::SampleDecoder decode, unsigned bytes, unsigned phase)
 {
     ClassSums sums;
-    std::array<double, 2 * kMaxChannels> previous{};
+    std::vector<double> x;
+    std::vector<std::uint16_t> klass;
     for (std::size_t w = 0; w < windows.data.size(); ++w) {
         const std::vector<std::uint8_t>& data = windows.data[w];
-        std::uint64_t index = windows.offset[w] / bytes;
-        for (std::size_t at = phase, j = 0; at + bytes <= data.size(); at += bytes, ++j, ++index) {
-            const double x = decode(data.data() + at);
-            const auto k = static_cast<std::size_t>(index % kClasses);
-            ++sums.samples;
-            if (std::isnan(x)) {
+        x.clear();
+        klass.clear();
+        auto k = static_cast<std::uint16_t>(windows.offset[w] / bytes % kClasses);
+        for (std::size_t at = phase; at + bytes <= data.size(); at += bytes) {
+            const double v = decode(data.data() + at);
+            x.push_back(v);
+            klass.push_back(k);
+            k = static_cast<std::uint16_t>(k + 1 == kClasses ? 0 : k + 1);
+            if (std::isnan(v)) {
                 ++sums.implausible;
-            } else {
-                sums.sum[k] += x;
-                sums.square[k] += x * x;
-                sums.magnitude[k] += std::fabs(x);
-                ++sums.count[k];
-                for (unsigned lag = 1; lag <= kMaxChannels && lag <= j; ++lag) {
-                    const double back = previous[(j - lag) % previous.size()];
-                    const double d = std::fabs(x - back);
-                    if (!std::isnan(d)) {
-                        sums.step[(lag - 1) * kClasses + k] += d;
-                        ++sums.steps[(lag - 1) * kClasses + k];
-                    }
-                    const double d2 = 2 * lag <= j ? std::fabs(x - 2 * back + previous[(j - 2 * lag) % previous.size()]) : NAN;
-                    if (!std::isnan(d2)) {
-                        sums.curve[(lag - 1) * kClasses + k] += d2;
-                        ++sums.curves[(lag - 1) * kClasses + k];
+                continue;
+            }
+            sums.sum[klass.back()] += v;
+            sums.square[klass.back()] += v * v;
+            sums.magnitude[klass.back()] += std::fabs(v);
+            ++sums.count[klass.back()];
+        }
+        sums.samples += x.size();
+        // A difference with an implausible sample in it is NaN and fails the comparison: it is not counted.
+        for (unsigned lag = 1; lag <= kMaxChannels; ++lag) {
+            double* step = &sums.step[(lag - 1) * kClasses];
+            double* steps = &sums.steps[(lag - 1) * kClasses];
+            double* curve = &sums.curve[(lag - 1) * kClasses];
+            double* curves = &sums.curves[(lag - 1) * kClasses];
+            for (std::size_t j = lag; j < x.size(); ++j) {
+                const double d = std::fabs(x[j] - x[j - lag]);
+                if (d <= 2) {
+                    step[klass[j]] += d;
+                    ++steps[klass[j]];
+                }
+                if (j >= 2 * lag) {
+                    const double d2 = std::fabs(x[j] - 2 * x[j - lag] + x[j - 2 * lag]);
+                    if (d2 <= 4) {
+                        curve[klass[j]] += d2;
+                        ++curves[klass[j]];
                     }
                 }
             }
-            previous[j % previous.size()] = x;
         }
     }
     return sums;

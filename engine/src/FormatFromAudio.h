@@ -27,7 +27,7 @@ struct AudioFormat {
 
 // The one reading of the audio in [start, end) that decodes clearly smoother than every reading of
 // another encoding, each channel like audio on its own; nothing when noise, silence or too little
-// audio leaves it in doubt. Reads at most 256 KiB of the source.
+// audio leaves it in doubt. Reads at most 128 KiB of the source.
 std::optional<AudioFormat> FormatFromAudio(CFileEx& reader, std::uint64_t start, std::uint64_t end, const FormatQuestion& question);
 
 // Short name of a reading: u8, s16le, s24be, f32le ...
