@@ -46,10 +46,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RepairSettings& s, st
     output->excludes(outputDir);
     repair->add_option("--sample", s.sampleFile, "A WAV file recorded with the same settings, for sources without a format")
         ->check(CLI::ExistingFile);
-    repair->add_option("--channels", s.channels, "Channels when no format is found, 1 to 64 (default 2)")->check(CLI::Range(1, 64));
+    auto* channels =
+        repair->add_option("--channels", s.channels, "Channels when no format is found, 1 to 64 (default: told from the audio, else 2)")
+            ->check(CLI::Range(1, 64));
     repair->add_option("--rate", s.rate, "Sample rate when no format is found (default 44100)")->check(CLI::Range(1u, 4294967295u));
-    repair->add_option("--bits", s.bits, "Bits per sample when no format is found: 8, 16, 24, 32 or 64 (default 16)")
-        ->check(CLI::IsMember({8, 16, 24, 32, 64}));
+    auto* bits = repair
+                     ->add_option("--bits", s.bits,
+                                  "Bits per sample when no format is found: 8, 16, 24, 32 or 64 (default: told from the audio, "
+                                  "else 16); integer or float is still told from the audio unless --channels is given too")
+                     ->check(CLI::IsMember({8, 16, 24, 32, 64}));
     std::string lang;
     repair->add_option("--lang", lang, "Language of the engine's messages: ENU, DEU, FRA, JPN, ... (default ENU)");
     s.jobs = std::max(1u, std::thread::hardware_concurrency());
@@ -62,6 +67,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RepairSettings& s, st
 
     try {
         app.parse(argc, argv);
+        s.channelsGiven = channels->count() > 0;
+        s.bitsGiven = bits->count() > 0;
         if (!lang.empty()) {
             const std::string problem = LanguageCheck(lang, s.langId);
             if (!problem.empty())

@@ -60,9 +60,9 @@ EngineOutcome RunEngine(const std::string& source, const std::string& destinatio
     TOptionsStruct options{};
     options.wLangID = settings.langId;
     options.lpszSampleFile = sample16.c_str();
-    options.wNumChannels = settings.channels;
+    options.wNumChannels = static_cast<std::uint16_t>(settings.channels | (settings.channelsGiven ? 0 : KSTRN_DETERMINE));
     options.dwSampleRate = settings.rate;
-    options.wBitsPerSample = settings.bits;
+    options.wBitsPerSample = static_cast<std::uint16_t>(settings.bits | (settings.bitsGiven ? 0 : KSTRN_DETERMINE));
 
     TRepairResult found{};
     found.cbSize = sizeof found;

@@ -122,6 +122,15 @@ std::string FormatSize(std::uint64_t bytes)
     return text;
 }
 
+std::string VerdictText(const AudioVerdict& v)
+{
+    if (v.almostSilent)
+        return "almost all silence";
+    char text[64];
+    std::snprintf(text, sizeof text, "sounds like %s (roughness %.2f)", v.soundsLikeAudio ? "audio" : "noise", v.roughness);
+    return text;
+}
+
 std::string SummaryLine(const FileResult& r)
 {
     std::string line = Printable(r.source) + " -> " + Printable(r.output) + ": ";
@@ -134,8 +143,12 @@ std::string SummaryLine(const FileResult& r)
         line += " (RF64)";
     if (r.formatSource == "sample")
         line += ", format from the sample file";
+    else if (r.formatSource == "audio")
+        line += ", format told from the audio";
     else if (r.formatSource == "defaults")
         line += ", no format found: the defaults were used";
+    if (r.verdict)
+        line += ", " + VerdictText(*r.verdict);
     return line;
 }
 
@@ -170,6 +183,14 @@ std::string JsonLine(const FileResult& r)
         json += "null";
     }
     json += ",\"format_source\":" + (r.formatSource.empty() ? std::string("null") : Quote(r.formatSource));
+    if (r.verdict) {
+        char measure[96];
+        std::snprintf(measure, sizeof measure, ",\"sounds_like_audio\":%s,\"roughness\":%.3f,\"almost_silent\":%s",
+                      r.verdict->soundsLikeAudio ? "true" : "false", r.verdict->roughness, r.verdict->almostSilent ? "true" : "false");
+        json += measure;
+    } else {
+        json += ",\"sounds_like_audio\":null";
+    }
     json += ",\"errors\":[";
     for (std::size_t i = 0; i < r.errors.size(); ++i)
         json += (i ? "," : "") + Quote(r.errors[i]);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AudioVerdict.h"
 #include "WrittenFormat.h"
 
 namespace kestrune::cli {
@@ -16,12 +17,16 @@ struct FileResult {
     bool repaired = false;  // audio data was written and the output placed
     std::uint64_t bytesWritten = 0;
     std::optional<WrittenFormat> format;
-    // Where the written format came from: "chunk", "record", "w64", "sample" or "defaults"; empty when unknown.
+    // Where the written format came from: "chunk", "record", "w64", "sample", "audio" or "defaults"; empty when unknown.
     std::string formatSource;
+    // Whether the output sounds like audio; nothing when it cannot be judged (a codec's audio, say).
+    std::optional<AudioVerdict> verdict;
     std::vector<std::string> errors;  // why it failed, or what went wrong on the way: the engine's texts or the command line's own
 };
 
-// "take1.wav -> take1_fixed.wav: PCM 2 ch 44100 Hz 16 bit, 3:21.5, 35.4 MB"
+// "sounds like audio (roughness 0.21)", "sounds like noise (roughness 1.38)" or "almost all silence"
+std::string VerdictText(const AudioVerdict& verdict);
+// "take1.wav -> take1_fixed.wav: PCM 2 ch 44100 Hz 16 bit, 3:21.5, 35.4 MB, sounds like audio (roughness 0.21)"
 std::string SummaryLine(const FileResult& result);
 // "take1.wav: <warning>" for each message of a file that was repaired all the same
 std::vector<std::string> WarningLines(const FileResult& result);

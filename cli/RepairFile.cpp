@@ -119,6 +119,8 @@ std::string FormatSourceName(std::uint32_t source)
         return "defaults";
     case KSTRN_FORMAT_FROM_W64:
         return "w64";
+    case KSTRN_FORMAT_FROM_AUDIO:
+        return "audio";
     default:
         return {};
     }
@@ -198,6 +200,7 @@ FileResult RepairFile(const PlannedFile& file, const RepairSettings& settings, C
         placed = true;
         result.repaired = true;
         result.format = ReadWrittenFormat(result.output);
+        result.verdict = JudgeWavFile(result.output);
         result.formatSource = FormatSourceName(outcome.formatSource);
         // A sample that opened but gave nothing is no error to the engine; a guess must not pass for a repair.
         if (outcome.formatSource == KSTRN_FORMAT_FROM_DEFAULTS && !settings.sampleFile.empty() && result.errors.empty())

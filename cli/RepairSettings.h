@@ -15,6 +15,10 @@ struct RepairSettings {
     std::uint16_t channels = 2;
     std::uint32_t rate = 44100;
     std::uint16_t bits = 16;
+    // Given on the command line: used as given. What is not given the engine tells from the audio of
+    // a source without a format, with the value above as its fallback.
+    bool channelsGiven = false;
+    bool bitsGiven = false;
     std::uint16_t langId = 0x0409;
     unsigned jobs = 1;
     bool overwrite = false;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "AudioMaterial.h"
 #include "FaultyMount.h"
 #include "TestSupport.h"
 
@@ -96,7 +97,8 @@ TEST_F(CliRun, RepairsBesideTheSourceAndSaysWhatItWrote)
     Damaged("rec/take1.wav");
     const CliResult run = Cli({"repair", "rec/take1.wav"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.out, "rec/take1.wav -> rec/take1_fixed.wav: PCM 2 ch 44100 Hz 16 bit, 0:01.0, 176.4 kB\n");
+    EXPECT_EQ(run.out,
+              "rec/take1.wav -> rec/take1_fixed.wav: PCM 2 ch 44100 Hz 16 bit, 0:01.0, 176.4 kB, sounds like audio (roughness 0.07)\n");
     EXPECT_EQ(ReadBytes(m_dir.File("rec/take1_fixed.wav")), CanonicalWav(PcmRecord(), ToneAudio(176400)));
     EXPECT_FALSE(EngineLeftovers());
 }
@@ -200,9 +202,9 @@ TEST_F(CliRun, JsonGivesOneObjectPerFile)
     EXPECT_EQ(run.out,
               "{\"source\":\"a.wav\",\"output\":\"a_fixed.wav\",\"result\":1,\"bytes_written\":176400,\"format\":{\"container\":\"WAVE\","
               "\"tag\":1,\"tag_name\":\"PCM\",\"channels\":2,\"rate\":44100,\"bits\":16,\"duration\":1.000},\"format_source\":\"chunk\","
-              "\"errors\":[]}\n"
+              "\"sounds_like_audio\":true,\"roughness\":0.069,\"almost_silent\":false,\"errors\":[]}\n"
               "{\"source\":\"gone.wav\",\"output\":\"gone_fixed.wav\",\"result\":0,\"bytes_written\":0,\"format\":null,"
-              "\"format_source\":null,\"errors\":[\"no such file\"]}\n");
+              "\"format_source\":null,\"sounds_like_audio\":null,\"errors\":[\"no such file\"]}\n");
 }
 
 TEST_F(CliRun, ManyJobsGiveTheSameFilesAsOne)
@@ -367,23 +369,26 @@ TEST_P(CliFormatSource, SaysWhereTheFormatCameFrom)
     EXPECT_NE(json.out.find("\"format_source\":\"" + GetParam().formatSource + "\""), std::string::npos) << json.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, CliFormatSource,
-                         ::testing::Values(FormatSourceCase{"Defaults", {}, ", no format found: the defaults were used", "defaults", ""},
-                                           FormatSourceCase{
-                                               "Sample", {"--sample", "sample.wav"}, ", format from the sample file", "sample", ""},
-                                           FormatSourceCase{"UnusableSample",
-                                                            {"--sample", "noise.bin"},
-                                                            ", no format found: the defaults were used",
-                                                            "defaults",
-                                                            "the sample file noise.bin holds no usable format"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliFormatSource,
+    ::testing::Values(FormatSourceCase{"Audio", {}, ", format told from the audio", "audio", ""},
+                      FormatSourceCase{
+                          "Defaults", {"--channels", "2", "--bits", "16"}, ", no format found: the defaults were used", "defaults", ""},
+                      FormatSourceCase{"Sample", {"--sample", "sample.wav"}, ", format from the sample file", "sample", ""},
+                      FormatSourceCase{"UnusableSample",
+                                       {"--sample", "noise.bin", "--channels", "2", "--bits", "16"},
+                                       ", no format found: the defaults were used",
+                                       "defaults",
+                                       "the sample file noise.bin holds no usable format"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliRun, DefaultsAndLanguageReachTheEngine)
 {
     WriteBytes(m_dir.File("raw.pcm"), ToneAudio(16000, 3));
     const CliResult run = Cli({"repair", "raw.pcm", "--channels", "1", "--rate", "8000", "--bits", "16", "--lang", "deu", "-v"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.out, "raw.pcm -> raw_fixed.pcm: PCM 1 ch 8000 Hz 16 bit, 0:01.0, 16.0 kB, no format found: the defaults were used\n");
+    EXPECT_EQ(run.out, "raw.pcm -> raw_fixed.pcm: PCM 1 ch 8000 Hz 16 bit, 0:01.0, 16.0 kB, no format found: the defaults were used, "
+                       "sounds like audio (roughness 0.09)\n");
     EXPECT_NE(run.err.find("raw.pcm: Insgesamt verarbeitete Daten in Bytes: 16000."), std::string::npos) << run.err;
 }
 
@@ -449,6 +454,57 @@ TEST_F(CliRun, ASecondInterruptEndsTheProcess)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "ended with status " << status;
     EXPECT_FALSE(Exists(m_dir.File("out.wav")));
 }
+
+// With no format anywhere and none given, the audio tells it; every output carries a verdict.
+struct HeaderlessCase {
+    const char* name;
+    Bytes source;
+    std::vector<std::string> extraArgs;
+    std::string summary;  // the end of the summary line
+    std::string json;     // part of the JSON object
+};
+
+class CliHeaderless : public CliRun, public ::testing::WithParamInterface<HeaderlessCase> {};
+
+TEST_P(CliHeaderless, TellsTheFormatAndJudgesTheOutput)
+{
+    const HeaderlessCase& c = GetParam();
+    WriteBytes(m_dir.File("raw.pcm"), c.source);
+    std::vector<std::string> args{"repair", "raw.pcm", "--rate", "48000"};
+    args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+
+    const CliResult text = Cli(args);
+    EXPECT_EQ(text.exitStatus, 0) << text.err;
+    EXPECT_NE(text.out.find(c.summary), std::string::npos) << text.out;
+    args.insert(args.end(), {"--json", "--overwrite"});
+    const CliResult json = Cli(args);
+    EXPECT_NE(json.out.find(c.json), std::string::npos) << json.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliHeaderless,
+    ::testing::Values(HeaderlessCase{"SixChannelFloat",
+                                     Encode(MaterialSamples(Material::Music, 20000, 6), 32, 3),
+                                     {},
+                                     ": IEEE float 6 ch 48000 Hz 32 bit, 0:00.4, 480.0 kB, format told from the audio, sounds like audio",
+                                     "\"format_source\":\"audio\",\"sounds_like_audio\":true"},
+                      HeaderlessCase{"BitsGivenStillTellsFloat",
+                                     Encode(MaterialSamples(Material::Speech, 20000, 2), 32, 3),
+                                     {"--bits", "32"},
+                                     ": IEEE float 2 ch 48000 Hz 32 bit",
+                                     "\"channels\":2,\"rate\":48000,\"bits\":32"},
+                      HeaderlessCase{"Noise",
+                                     RandomBytes(96000, 5),
+                                     {},
+                                     ": PCM 2 ch 48000 Hz 16 bit, 0:00.5, 96.0 kB, no format found: "
+                                     "the defaults were used, sounds like noise",
+                                     "\"sounds_like_audio\":false"},
+                      HeaderlessCase{"Silence",
+                                     Bytes(96000, 0),
+                                     {},
+                                     ", almost all silence",
+                                     "\"sounds_like_audio\":false,\"roughness\":0.000,\"almost_silent\":true"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kestrune::cli

@@ -81,10 +81,18 @@ TEST(ResultTexts, SummaryFailureAndJson)
     ok.bytesWritten = 35443800;
     ok.format = WrittenFormat{1, 2, 44100, 16, 176400, 35443800, 35443844, false};
     ok.formatSource = "chunk";
-    EXPECT_EQ(SummaryLine(ok), "take1.wav -> take1_fixed.wav: PCM 2 ch 44100 Hz 16 bit, 3:20.9, 35.4 MB");
+    ok.verdict = AudioVerdict{true, false, 0.2134};
+    EXPECT_EQ(SummaryLine(ok),
+              "take1.wav -> take1_fixed.wav: PCM 2 ch 44100 Hz 16 bit, 3:20.9, 35.4 MB, sounds like audio (roughness 0.21)");
     EXPECT_EQ(JsonLine(ok), "{\"source\":\"take1.wav\",\"output\":\"take1_fixed.wav\",\"result\":1,\"bytes_written\":35443800,"
                             "\"format\":{\"container\":\"WAVE\",\"tag\":1,\"tag_name\":\"PCM\",\"channels\":2,\"rate\":44100,\"bits\":16,"
-                            "\"duration\":200.929},\"format_source\":\"chunk\",\"errors\":[]}");
+                            "\"duration\":200.929},\"format_source\":\"chunk\",\"sounds_like_audio\":true,\"roughness\":0.213,"
+                            "\"almost_silent\":false,\"errors\":[]}");
+    ok.verdict = AudioVerdict{false, false, 1.387};
+    EXPECT_NE(SummaryLine(ok).find(", sounds like noise (roughness 1.39)"), std::string::npos);
+    EXPECT_NE(JsonLine(ok).find("\"sounds_like_audio\":false,\"roughness\":1.387,\"almost_silent\":false"), std::string::npos);
+    ok.verdict = AudioVerdict{false, true, 0};
+    EXPECT_NE(SummaryLine(ok).find(", almost all silence"), std::string::npos);
 
     FileResult bad;
     bad.source = "q\"uote\\d\x01.wav";
@@ -92,7 +100,8 @@ TEST(ResultTexts, SummaryFailureAndJson)
     bad.errors = {"Share violation when opening the file 'x'.\nPlease close it."};
     EXPECT_EQ(FailureLine(bad), "q\"uote\\d\\x01.wav: not repaired: Share violation when opening the file 'x'. Please close it.");
     EXPECT_EQ(JsonLine(bad), "{\"source\":\"q\\\"uote\\\\d\\u0001.wav\",\"output\":\"\\udcff\\udced\\udca0\\udc80\xc3\xa9.wav\","
-                             "\"result\":0,\"bytes_written\":0,\"format\":null,\"format_source\":null,\"errors\":[\"Share violation when "
+                             "\"result\":0,\"bytes_written\":0,\"format\":null,\"format_source\":null,\"sounds_like_audio\":null,"
+                             "\"errors\":[\"Share violation when "
                              "opening the file 'x'.\\nPlease close it.\"]}");
 }
 

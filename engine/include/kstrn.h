@@ -49,6 +49,12 @@ typedef struct TOptionsStruct {
 } TOptionsStruct;
 #pragma pack(pop)
 
+/* OR-ed into wNumChannels or wBitsPerSample: when neither source nor sample has a format, that value is
+   determined from the audio itself (and with either, integer or float and the byte order too); the rest
+   of the value is the fallback when the audio does not tell clearly (0: 2 channels, 16 bits). A
+   wNumChannels of 0 asks for both, with those fallbacks. The sample rate is always dwSampleRate. */
+#define KSTRN_DETERMINE 0x8000u
+
 /* How the format of the output was found: TRepairResult.dwFormatSource. */
 #define KSTRN_FORMAT_UNKNOWN 0u       /* the repair ended before it chose one */
 #define KSTRN_FORMAT_FROM_CHUNK 1u    /* a "fmt " chunk of the source */
@@ -56,6 +62,7 @@ typedef struct TOptionsStruct {
 #define KSTRN_FORMAT_FROM_SAMPLE 3u   /* the sample file */
 #define KSTRN_FORMAT_FROM_DEFAULTS 4u /* the options' default channels, rate and bits */
 #define KSTRN_FORMAT_FROM_W64 5u      /* the format chunk of a Sony Wave64 source */
+#define KSTRN_FORMAT_FROM_AUDIO 6u    /* told from the audio itself (KSTRN_DETERMINE); the rate is the default */
 
 /* Where the audio copied from the source began: TRepairResult.dwAudioSource. */
 #define KSTRN_AUDIO_UNKNOWN 0u          /* the repair ended before it chose one */

@@ -15,13 +15,23 @@ void COptions::SetOptions(const TOptionsStruct* options)
     m_strSampleFile = options->lpszSampleFile ? std::u16string(options->lpszSampleFile) : std::u16string();
     m_strTempDir = options->lpszTempDirStr ? std::u16string(options->lpszTempDirStr) : std::u16string();
 
-    const std::uint32_t bytesPerSample = options->wBitsPerSample / 8u;
+    // No channels at all is no usable format either: the audio is asked, with the built-in fallback.
+    m_bDetermineChannels = options->wNumChannels == 0 || (options->wNumChannels & KSTRN_DETERMINE) != 0;
+    m_bDetermineBits = options->wNumChannels == 0 || (options->wBitsPerSample & KSTRN_DETERMINE) != 0;
+    const auto Fallback = [](std::uint16_t value, std::uint16_t builtIn) {
+        const auto given = static_cast<std::uint16_t>(value & ~KSTRN_DETERMINE);
+        return (value & KSTRN_DETERMINE) != 0 && given == 0 ? builtIn : given;
+    };
+    const PCMFormat builtIn = DefaultPCMFormat();
+    const std::uint16_t channels = options->wNumChannels == 0 ? builtIn.nChannels : Fallback(options->wNumChannels, builtIn.nChannels);
+    const std::uint16_t bits = Fallback(options->wBitsPerSample, builtIn.wBitsPerSample);
+    const std::uint32_t bytesPerSample = bits / 8u;
     m_fmtDefault.wFormatTag = kWaveFormatPcm;
-    m_fmtDefault.nChannels = options->wNumChannels;
+    m_fmtDefault.nChannels = channels;
     m_fmtDefault.nSamplesPerSec = options->dwSampleRate;
-    m_fmtDefault.wBitsPerSample = options->wBitsPerSample;
-    m_fmtDefault.nAvgBytesPerSec = bytesPerSample * options->wNumChannels * options->dwSampleRate;
-    m_fmtDefault.nBlockAlign = static_cast<std::uint16_t>(bytesPerSample * options->wNumChannels);
+    m_fmtDefault.wBitsPerSample = bits;
+    m_fmtDefault.nAvgBytesPerSec = bytesPerSample * channels * options->dwSampleRate;
+    m_fmtDefault.nBlockAlign = static_cast<std::uint16_t>(bytesPerSample * channels);
 }
 
 }  // namespace kstrn

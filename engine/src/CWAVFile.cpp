@@ -8,7 +8,9 @@
 #include "CFileEx.h"
 #include "ChunkChain.h"
 #include "ChunkHeader.h"
+#include "EngineText.h"
 #include "FmtChunk.h"
+#include "FormatFromAudio.h"
 #include "FramePhase.h"
 #include "IntactContainer.h"
 #include "ScanProgress.h"
@@ -91,9 +93,33 @@ void CWAVFile5::LocateAudioWithoutDataHeader(CFileEx& reader, std::optional<std:
     const std::uint64_t start = chainBreak ? chainBreak->audioOffset : 0;
     const std::uint64_t size = chainBreak ? chainBreak->size.value_or(kUnknownDataSize) : kUnknownDataSize;
     const std::uint64_t end = size == kUnknownDataSize ? reader.GetLength() : start + size;
-    m_qwDataOffset = AlignedAudioStart(reader, m_fmt, start, end, chainBreak.has_value());
+    m_qwDataOffset = AlignedAudioStart(reader, m_fmt, start, end, chainBreak.has_value(), m_uSwapBytes > 1);
     m_qwDataSize = size == kUnknownDataSize ? size : end - m_qwDataOffset;
     m_dwAudioSource = chainBreak || m_qwDataOffset != 0 ? KSTRN_AUDIO_FROM_CHAIN : KSTRN_AUDIO_FROM_NOTHING;
+}
+
+void CWAVFile5::DetermineFormatFromAudio(CFileEx& reader, std::uint64_t start, std::uint64_t end)
+{
+    const PCMFormat& fallback = m_options.m_fmtDefault;
+    FormatQuestion question{std::nullopt, std::nullopt, fallback.nSamplesPerSec};
+    if (!m_options.m_bDetermineChannels)
+        question.channels = fallback.nChannels;
+    if (!m_options.m_bDetermineBits)
+        question.bits = fallback.wBitsPerSample;
+    const std::optional<AudioFormat> found = FormatFromAudio(reader, start, end, question);
+    if (!found) {
+        m_pCommunicator->SendText(kTextFormatNotFromAudio);
+        return;
+    }
+    m_fmt = found->format;
+    m_uSwapBytes = found->bigEndian ? found->format.wBitsPerSample / 8u : 0;
+    m_dwFormatSource = KSTRN_FORMAT_FROM_AUDIO;
+    const std::string clarity =
+        std::to_string(static_cast<unsigned>(found->clarity)) + "." + std::to_string(static_cast<unsigned>(found->clarity * 10) % 10);
+    const kestrune::SampleEncoding encoding{m_fmt.wFormatTag, m_fmt.wBitsPerSample, found->bigEndian};
+    m_pCommunicator->SendFilled(KSTRN_REPORT_LOG_LINE, LoadEngineText(kTextFormatFromAudio),
+                                {EncodingName(encoding), std::uint64_t{m_fmt.nChannels}, std::uint64_t{m_fmt.nSamplesPerSec},
+                                 std::u16string(clarity.begin(), clarity.end())});
 }
 
 void CWAVFile5::AnalyzeSampleFile(const std::u16string& path, bool& formatFound, bool& dataFound)

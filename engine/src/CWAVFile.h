@@ -33,6 +33,9 @@ public:
     // output's position in blocks of 4096 bytes, reporting each; returns the bytes copied.
     std::uint64_t CopyData(CFile& output, CFileEx& source, std::uint64_t dataOffset, std::uint64_t dataSize);
 
+    // Bytes per sample of a source that stores its samples big-endian, turned round on the copy; 0: none.
+    unsigned m_uSwapBytes = 0;
+
 protected:
     CCommunicator* m_pCommunicator;  // not owned
 };
@@ -65,6 +68,9 @@ public:
     // cases moved to the byte phase at which whole frames begin. Sets m_qwDataOffset, m_qwDataSize and
     // m_dwAudioSource.
     void LocateAudioWithoutDataHeader(CFileEx& reader, std::optional<std::uint64_t> fmtChunkOffset);
+    // The format told by the audio in [start, end), as far as the options leave it open; the default
+    // format when the audio does not tell it clearly. One log line says which and why.
+    void DetermineFormatFromAudio(CFileEx& reader, std::uint64_t start, std::uint64_t end);
     // Scans the sample file for its format; a file that cannot be opened is reported and skipped.
     void AnalyzeSampleFile(const std::u16string& path, bool& formatFound, bool& dataFound);
 

@@ -12,6 +12,13 @@ namespace {
 
 constexpr std::size_t kCopyChunkSize = 1 << 20;
 
+// Turns every whole sample of `width` bytes round; a trailing part of a sample stays as it is.
+void ReverseSamples(std::uint8_t* data, std::size_t size, unsigned width)
+{
+    for (std::size_t at = 0; width > 1 && at + width <= size; at += width)
+        std::reverse(data + at, data + at + width);
+}
+
 }  // namespace
 
 // Reports go out per block of 4096 bytes (stop query, running total, percentage) while the bytes move
@@ -29,7 +36,9 @@ std::uint64_t CWAVFile3::CopyData(CFile& output, CFileEx& source, std::uint64_t 
     const std::uint64_t length = source.GetLength();
     const std::uint64_t progressTotal = std::min(remaining, length > dataOffset ? length - dataOffset : 0);
     std::uint64_t copied = 0;
-    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kCopyChunkSize)));
+    // Samples turned round need every chunk to hold whole ones, and pass through memory.
+    const std::size_t chunkSize = kCopyChunkSize - kCopyChunkSize % std::max(1u, m_uSwapBytes);
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(remaining, chunkSize)));
     std::uint64_t passedOn = 0;  // bytes read and handed to the output
     std::uint64_t written = 0;   // of those, the bytes the output took before a failure
     std::exception_ptr writeFailure;
@@ -43,11 +52,12 @@ std::uint64_t CWAVFile3::CopyData(CFile& output, CFileEx& source, std::uint64_t 
         if (passedOn - copied < n && !sourceEnded && !writeFailure) {
             const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining - (passedOn - copied), chunk.size()));
             // In the kernel where it can; what it could not move goes through the fault-tolerant reader.
-            std::size_t got = source.CopyDirect(output, want);
+            std::size_t got = m_uSwapBytes > 1 ? 0 : source.CopyDirect(output, want);
             try {
                 if (got < want) {
                     const std::size_t more = source.Read(chunk.data(), want - got);
                     got += more;
+                    ReverseSamples(chunk.data(), more, m_uSwapBytes);
                     output.WriteSkippingZeros(chunk.data(), more);
                 }
                 written = passedOn + got;

@@ -19,6 +19,8 @@ enum EngineTextId : unsigned {
     kTextUnknownError = 12,
     kTextShareViolation = 28,
     kTextWholeProcess = 29,
+    kTextFormatFromAudio = 30,
+    kTextFormatNotFromAudio = 31,
 };
 
 // The language of every text the engine produces: a Windows language identifier, 0 until a repair sets it.

@@ -20,6 +20,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Earráid 3: Earráid anaithnid le linn: %s.",
          u"Sárú comhroinnte agus an comhad '%s' á oscailt.\nDún aon fheidhmchláir eile atá ag rochtain an chomhaid agus bain triail eile as.\nMura n-oibríonn sé fós, déan cóip den chomhad, ansin deisigh arís é nó úsáid an chóip ina áit.",
          u"próiseas iomlán an athshlánaithe",
+         u"Formáid aimsithe ón bhfuaim: %s, %u cainéal, %u Hz (an ráta réamhshocraithe); %s uair níos míne ná aon léamh eile.",
+         u"Níorbh fhéidir an fhormáid a aimsiú ón bhfuaim go cinnte; úsáidtear an fhormáid réamhshocraithe.",
      }}},
     // Arabic (Saudi Arabia)
     {0x0401,
@@ -32,6 +34,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"الخطأ 3: خطأ غير معروف في %s.",
          u"انتهاك مشاركة عند فتح الملف '%s'.\nيرجى إغلاق أي تطبيقات أخرى تصل إلى الملف والمحاولة مرة أخرى.\nإذا استمرت المشكلة، فيرجى إنشاء نسخة من الملف، ثم إعادة إصلاحه أو استخدام النسخة بدلاً منه.",
          u"عملية الاسترداد بأكملها",
+         u"تم تحديد التنسيق من الصوت: %s، %u قنوات، %u هرتز (المعدل الافتراضي)؛ أنعم بمقدار %s مرة من أي قراءة أخرى.",
+         u"تعذر تحديد التنسيق من الصوت بوضوح؛ يُستخدم التنسيق الافتراضي.",
      }}},
     // Bulgarian
     {0x0402,
@@ -44,6 +48,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Грешка 3: Неизвестна грешка в %s.",
          u"Нарушение на споделянето при отваряне на файла '%s'.\nМоля, затворете всички други приложения, които използват файла, и опитайте отново.\nАко това все още не помогне, направете копие на файла, след което го поправете отново или използвайте копието.",
          u"целия процес на възстановяване",
+         u"Форматът е определен от звука: %s, %u канала, %u Hz (честотата по подразбиране); %s пъти по-гладък от всяко друго прочитане.",
+         u"Форматът не може да бъде определен ясно от звука; използва се форматът по подразбиране.",
      }}},
     // Catalan
     {0x0403,
@@ -56,6 +62,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Error 3: Error desconegut en %s.",
          u"Infracció d'ús compartit en obrir el fitxer '%s'.\nTanqueu qualsevol altra aplicació que accedeixi al fitxer i torneu-ho a provar.\nSi encara no funciona, feu una còpia del fitxer i després torneu a reparar-lo o utilitzeu la còpia en el seu lloc.",
          u"tot el procés de recuperació",
+         u"Format determinat a partir de l'àudio: %s, %u canals, %u Hz (freqüència per defecte); %s vegades més suau que qualsevol altra lectura.",
+         u"No s'ha pogut determinar clarament el format a partir de l'àudio; s'utilitza el format per defecte.",
      }}},
     // Chinese (Traditional, Taiwan)
     {0x0404,
@@ -68,6 +76,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"錯誤 3：%s中發生未知錯誤。",
          u"開啟檔案「%s」時發生共用違規。\n請關閉正在存取此檔案的其他應用程式，然後再試一次。\n如果仍然無法解決，請複製此檔案，然後重新修復或改用該副本。",
          u"整個復原過程",
+         u"已從音訊判定格式：%s，%u 個聲道，%u Hz（預設取樣率）；比其他任何解讀平滑 %s 倍。",
+         u"無法從音訊明確判定格式；將使用預設格式。",
      }}},
     // Czech
     {0x0405,
@@ -80,6 +90,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Chyba 3: Neznámá chyba v %s.",
          u"Při otevírání souboru '%s' došlo k porušení sdílení.\nZavřete všechny ostatní aplikace, které k souboru přistupují, a zkuste to znovu.\nPokud to stále nefunguje, vytvořte kopii souboru a poté soubor znovu opravte nebo místo něj použijte kopii.",
          u"celém procesu obnovy",
+         u"Formát určen ze zvuku: %s, %u kanálů, %u Hz (výchozí vzorkovací frekvence); %skrát plynulejší než jakékoli jiné čtení.",
+         u"Formát nelze ze zvuku jednoznačně určit; použije se výchozí formát.",
      }}},
     // Danish
     {0x0406,
@@ -92,6 +104,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Fejl 3: Ukendt fejl i %s.",
          u"Delingsovertrædelse ved åbning af filen '%s'.\nLuk alle andre programmer, der bruger filen, og prøv igen.\nHvis det stadig ikke virker, skal du lave en kopi af filen og derefter reparere igen eller bruge kopien i stedet.",
          u"hele gendannelsesprocessen",
+         u"Format bestemt ud fra lyden: %s, %u kanaler, %u Hz (standardfrekvens); %s gange jævnere end enhver anden læsning.",
+         u"Formatet kunne ikke bestemmes tydeligt ud fra lyden; standardformatet bruges.",
      }}},
     // German (Germany)
     {0x0407,
@@ -104,6 +118,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Fehler 3: Unbekannter Fehler in %s.",
          u"Freigabeverletzung beim Öffnen der Datei '%s'.\nBitte schließen Sie alle anderen Anwendungen, die auf die Datei zugreifen, und versuchen Sie es erneut.\nWenn es weiterhin nicht funktioniert, erstellen Sie bitte eine Kopie der Datei und reparieren Sie sie erneut oder verwenden Sie stattdessen die Kopie.",
          u"gesamter Erholungsprozess",
+         u"Format aus dem Audio bestimmt: %s, %u Kanäle, %u Hz (Standardrate); %s-mal glatter als jede andere Lesart.",
+         u"Das Format lässt sich aus dem Audio nicht eindeutig bestimmen; das Standardformat wird verwendet.",
      }}},
     // Greek
     {0x0408,
@@ -116,6 +132,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Σφάλμα 3: Άγνωστο σφάλμα στη %s.",
          u"Παραβίαση κοινής χρήσης κατά το άνοιγμα του αρχείου '%s'.\nΚλείστε όλες τις άλλες εφαρμογές που έχουν πρόσβαση στο αρχείο και δοκιμάστε ξανά.\nΑν εξακολουθεί να μη λειτουργεί, δημιουργήστε ένα αντίγραφο του αρχείου και, στη συνέχεια, επαναλάβετε την επιδιόρθωση ή χρησιμοποιήστε το αντίγραφο.",
          u"συνολική διαδικασία ανάκτησης",
+         u"Η μορφή προσδιορίστηκε από τον ήχο: %s, %u κανάλια, %u Hz (προεπιλεγμένος ρυθμός)· %s φορές ομαλότερη από κάθε άλλη ανάγνωση.",
+         u"Η μορφή δεν μπορεί να προσδιοριστεί με σαφήνεια από τον ήχο· χρησιμοποιείται η προεπιλεγμένη μορφή.",
      }}},
     // English (United States)
     {0x0409,
@@ -128,6 +146,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Error 3: Unknown error in %s.",
          u"Share violation when opening the file '%s'.\nPlease close any other applications accessing the file and try again.\nIf this still cannot work, then please make a copy of the file, then re-repair or use the copy instead.",
          u"whole recovery process",
+         u"Format determined from the audio: %s, %u channels, %u Hz (the default rate); %s times smoother than any other reading.",
+         u"The format could not be determined clearly from the audio; the default format is used.",
      }}},
     // Finnish
     {0x040B,
@@ -140,6 +160,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Virhe 3: Tuntematon virhe %s.",
          u"Jakorikkomus avattaessa tiedostoa '%s'.\nSulje kaikki muut tiedostoa käyttävät sovellukset ja yritä uudelleen.\nJos tämä ei vieläkään auta, tee tiedostosta kopio ja korjaa se sitten uudelleen tai käytä kopiota sen sijaan.",
          u"koko palautusprosessissa",
+         u"Muoto päätelty äänestä: %s, %u kanavaa, %u Hz (oletusnäytetaajuus); %s kertaa tasaisempi kuin mikään muu tulkinta.",
+         u"Muotoa ei voitu päätellä äänestä selvästi; käytetään oletusmuotoa.",
      }}},
     // French (France)
     {0x040C,
@@ -152,6 +174,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Erreur 3 : Erreur inconnue dans %s.",
          u"Violation de partage lors de l'ouverture du fichier '%s'.\nVeuillez fermer toutes les autres applications qui accèdent au fichier et réessayer.\nSi cela ne fonctionne toujours pas, veuillez faire une copie du fichier, puis relancer la réparation ou utiliser la copie à la place.",
          u"l'ensemble du processus de récupération",
+         u"Format déterminé à partir de l'audio : %s, %u canaux, %u Hz (fréquence par défaut) ; %s fois plus régulier que toute autre lecture.",
+         u"Le format n'a pas pu être déterminé clairement à partir de l'audio ; le format par défaut est utilisé.",
      }}},
     // Hebrew
     {0x040D,
@@ -164,6 +188,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"שגיאה 3: שגיאה לא ידועה ב%s.",
          u"הפרת שיתוף בעת פתיחת הקובץ '%s'.\nסגור את כל היישומים האחרים הניגשים לקובץ ונסה שוב.\nאם הבעיה עדיין נמשכת, צור עותק של הקובץ ולאחר מכן תקן אותו מחדש או השתמש בעותק במקומו.",
          u"תהליך השחזור כולו",
+         u"התבנית נקבעה מתוך השמע: %s, %u ערוצים, %u הרץ (קצב ברירת המחדל); חלקה פי %s מכל קריאה אחרת.",
+         u"לא ניתן היה לקבוע את התבנית בבירור מתוך השמע; נעשה שימוש בתבנית ברירת המחדל.",
      }}},
     // Hungarian
     {0x040E,
@@ -176,6 +202,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Hiba 3: Ismeretlen hiba %s.",
          u"Megosztási hiba a(z) '%s' fájl megnyitásakor.\nZárjon be minden más alkalmazást, amely hozzáfér a fájlhoz, és próbálja újra.\nHa ez sem segít, készítsen másolatot a fájlról, majd javítsa újra, vagy használja helyette a másolatot.",
          u"a teljes helyreállítási folyamatban",
+         u"A formátum a hangból megállapítva: %s, %u csatorna, %u Hz (alapértelmezett mintavétel); %s-szor simább bármely más olvasatnál.",
+         u"A formátum nem állapítható meg egyértelműen a hangból; az alapértelmezett formátum lesz használva.",
      }}},
     // Icelandic
     {0x040F,
@@ -188,6 +216,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Villa 3: Óþekkt villa í %s.",
          u"Deilingarbrot við opnun skrárinnar '%s'.\nLokaðu öllum öðrum forritum sem nota skrána og reyndu aftur.\nEf þetta virkar enn ekki skaltu gera afrit af skránni og síðan gera við hana aftur eða nota afritið í staðinn.",
          u"öllu endurheimtarferlinu",
+         u"Snið ákvarðað út frá hljóðinu: %s, %u rásir, %u Hz (sjálfgefin tíðni); %s sinnum jafnara en nokkur önnur lesning.",
+         u"Ekki tókst að ákvarða sniðið skýrt út frá hljóðinu; sjálfgefna sniðið er notað.",
      }}},
     // Italian (Italy)
     {0x0410,
@@ -200,6 +230,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Errore 3: Errore sconosciuto durante %s.",
          u"Violazione di condivisione durante l'apertura del file '%s'.\nChiudere tutte le altre applicazioni che accedono al file e riprovare.\nSe il problema persiste, creare una copia del file, quindi ripetere la riparazione o utilizzare la copia.",
          u"l'intero processo di recupero",
+         u"Formato determinato dall'audio: %s, %u canali, %u Hz (frequenza predefinita); %s volte più regolare di qualsiasi altra lettura.",
+         u"Impossibile determinare con chiarezza il formato dall'audio; viene usato il formato predefinito.",
      }}},
     // Japanese
     {0x0411,
@@ -212,6 +244,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"エラー 3：%sで不明なエラーが発生しました。",
          u"ファイル '%s' を開くときに共有違反が発生しました。\nこのファイルにアクセスしている他のアプリケーションをすべて閉じてから、もう一度お試しください。\nそれでも解決しない場合は、ファイルのコピーを作成してから再修復するか、代わりにそのコピーを使用してください。",
          u"全回復プロセス",
+         u"音声から形式を判定しました: %s、%u チャンネル、%u Hz (既定のレート)。他のどの読み方よりも %s 倍滑らかです。",
+         u"音声から形式を明確に判定できませんでした。既定の形式を使用します。",
      }}},
     // Korean
     {0x0412,
@@ -224,6 +258,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"오류 3: %s에서 알 수 없는 오류가 발생했습니다.",
          u"파일 '%s'을(를) 여는 중 공유 위반이 발생했습니다.\n이 파일에 액세스하는 다른 모든 응용 프로그램을 닫고 다시 시도하십시오.\n그래도 해결되지 않으면 파일의 복사본을 만든 다음 다시 복구하거나 대신 복사본을 사용하십시오.",
          u"전체 복구 과정",
+         u"오디오에서 형식을 판별했습니다: %s, %u채널, %u Hz(기본 샘플링 속도). 다른 어떤 해석보다 %s배 매끄럽습니다.",
+         u"오디오에서 형식을 명확히 판별할 수 없습니다. 기본 형식을 사용합니다.",
      }}},
     // Dutch (Netherlands)
     {0x0413,
@@ -236,6 +272,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Fout 3: Onbekende fout in %s.",
          u"Schending van gedeelde toegang bij het openen van het bestand '%s'.\nSluit alle andere toepassingen die het bestand gebruiken en probeer het opnieuw.\nAls het dan nog steeds niet werkt, maak dan een kopie van het bestand en herstel het opnieuw of gebruik in plaats daarvan de kopie.",
          u"het volledige herstelproces",
+         u"Indeling bepaald uit de audio: %s, %u kanalen, %u Hz (standaardfrequentie); %s keer vloeiender dan elke andere lezing.",
+         u"De indeling kon niet duidelijk uit de audio worden bepaald; de standaardindeling wordt gebruikt.",
      }}},
     // Norwegian Bokmål
     {0x0414,
@@ -248,6 +286,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Feil 3: Ukjent feil i %s.",
          u"Delingsbrudd ved åpning av filen '%s'.\nLukk alle andre programmer som bruker filen, og prøv på nytt.\nHvis det fortsatt ikke fungerer, lager du en kopi av filen og reparerer den på nytt eller bruker kopien i stedet.",
          u"hele gjenopprettingsprosessen",
+         u"Format bestemt ut fra lyden: %s, %u kanaler, %u Hz (standardfrekvens); %s ganger jevnere enn enhver annen lesning.",
+         u"Formatet kunne ikke bestemmes tydelig ut fra lyden; standardformatet brukes.",
      }}},
     // Polish
     {0x0415,
@@ -260,6 +300,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Błąd 3: Nieznany błąd w %s.",
          u"Naruszenie zasad udostępniania podczas otwierania pliku '%s'.\nZamknij wszystkie inne aplikacje korzystające z pliku i spróbuj ponownie.\nJeśli nadal nie działa, utwórz kopię pliku, a następnie napraw go ponownie lub użyj zamiast niego kopii.",
          u"całym procesie odzyskiwania",
+         u"Format określony na podstawie dźwięku: %s, %u kanałów, %u Hz (domyślna częstotliwość); %s razy gładszy niż każdy inny odczyt.",
+         u"Nie można jednoznacznie określić formatu na podstawie dźwięku; używany jest format domyślny.",
      }}},
     // Romanian
     {0x0418,
@@ -272,6 +314,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Eroare 3: Eroare necunoscută în %s.",
          u"Încălcare de partajare la deschiderea fișierului '%s'.\nÎnchideți toate celelalte aplicații care accesează fișierul și încercați din nou.\nDacă tot nu funcționează, faceți o copie a fișierului, apoi reparați-l din nou sau folosiți copia în schimb.",
          u"întregul proces de recuperare",
+         u"Format determinat din sunet: %s, %u canale, %u Hz (rata implicită); de %s ori mai uniform decât orice altă citire.",
+         u"Formatul nu a putut fi determinat clar din sunet; se folosește formatul implicit.",
      }}},
     // Russian
     {0x0419,
@@ -284,6 +328,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Ошибка 3: Неизвестная ошибка в ходе %s.",
          u"Нарушение совместного доступа при открытии файла '%s'.\nЗакройте все другие приложения, использующие этот файл, и повторите попытку.\nЕсли это не помогает, создайте копию файла, а затем повторите восстановление или используйте копию.",
          u"всего процесса восстановления",
+         u"Формат определён по звуку: %s, %u каналов, %u Гц (частота по умолчанию); в %s раз плавнее любого другого прочтения.",
+         u"Не удалось однозначно определить формат по звуку; используется формат по умолчанию.",
      }}},
     // Croatian
     {0x041A,
@@ -296,6 +342,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Pogreška 3: Nepoznata pogreška u %s.",
          u"Povreda dijeljenja pri otvaranju datoteke '%s'.\nZatvorite sve druge aplikacije koje pristupaju datoteci i pokušajte ponovno.\nAko i dalje ne uspijeva, napravite kopiju datoteke, a zatim je ponovno popravite ili umjesto nje upotrijebite kopiju.",
          u"cijelom postupku oporavka",
+         u"Format određen iz zvuka: %s, %u kanala, %u Hz (zadana frekvencija); %s puta glađi od bilo kojeg drugog čitanja.",
+         u"Format se ne može jasno odrediti iz zvuka; koristi se zadani format.",
      }}},
     // Slovak
     {0x041B,
@@ -308,6 +356,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Chyba 3: Neznáma chyba v %s.",
          u"Porušenie zdieľania pri otváraní súboru '%s'.\nZatvorte všetky ostatné aplikácie, ktoré pristupujú k súboru, a skúste to znova.\nAk to stále nefunguje, vytvorte kópiu súboru a potom ho znova opravte alebo namiesto neho použite kópiu.",
          u"celom procese obnovy",
+         u"Formát určený zo zvuku: %s, %u kanálov, %u Hz (predvolená frekvencia); %s-krát plynulejší ako akékoľvek iné čítanie.",
+         u"Formát sa nedá zo zvuku jednoznačne určiť; použije sa predvolený formát.",
      }}},
     // Albanian
     {0x041C,
@@ -320,6 +370,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Gabim 3: Gabim i panjohur në %s.",
          u"Shkelje e ndarjes gjatë hapjes së skedarit '%s'.\nJu lutemi mbyllni çdo aplikacion tjetër që përdor skedarin dhe provoni përsëri.\nNëse ende nuk funksionon, bëni një kopje të skedarit, pastaj riparojeni përsëri ose përdorni kopjen në vend të tij.",
          u"të gjithë procesin e rikuperimit",
+         u"Formati u përcaktua nga audio: %s, %u kanale, %u Hz (shpejtësia e parazgjedhur); %s herë më i butë se çdo lexim tjetër.",
+         u"Formati nuk mund të përcaktohej qartë nga audio; përdoret formati i parazgjedhur.",
      }}},
     // Swedish
     {0x041D,
@@ -332,6 +384,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Fel 3: Okänt fel i %s.",
          u"Delningsöverträdelse när filen '%s' skulle öppnas.\nStäng alla andra program som använder filen och försök igen.\nOm det fortfarande inte fungerar gör du en kopia av filen och reparerar sedan igen eller använder kopian i stället.",
          u"hela återställningsprocessen",
+         u"Format fastställt från ljudet: %s, %u kanaler, %u Hz (standardfrekvens); %s gånger jämnare än någon annan tolkning.",
+         u"Formatet kunde inte fastställas tydligt från ljudet; standardformatet används.",
      }}},
     // Thai
     {0x041E,
@@ -344,6 +398,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"ข้อผิดพลาด 3: ข้อผิดพลาดที่ไม่รู้จักใน%s",
          u"เกิดการละเมิดการใช้ร่วมกันขณะเปิดไฟล์ '%s'\nโปรดปิดแอปพลิเคชันอื่นๆ ที่เข้าถึงไฟล์นี้แล้วลองอีกครั้ง\nหากยังไม่ได้ผล โปรดทำสำเนาไฟล์ จากนั้นซ่อมแซมใหม่หรือใช้สำเนานั้นแทน",
          u"กระบวนการกู้คืนทั้งหมด",
+         u"ระบุรูปแบบจากเสียงแล้ว: %s, %u ช่องสัญญาณ, %u Hz (อัตราเริ่มต้น); ราบรื่นกว่าการอ่านแบบอื่นใด %s เท่า",
+         u"ไม่สามารถระบุรูปแบบจากเสียงได้อย่างชัดเจน จะใช้รูปแบบเริ่มต้น",
      }}},
     // Turkish
     {0x041F,
@@ -356,6 +412,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Hata 3: %s sırasında bilinmeyen hata.",
          u"'%s' dosyası açılırken paylaşım ihlali oluştu.\nLütfen dosyaya erişen diğer tüm uygulamaları kapatın ve yeniden deneyin.\nBu hâlâ işe yaramazsa, lütfen dosyanın bir kopyasını oluşturun, ardından yeniden onarın veya bunun yerine kopyayı kullanın.",
          u"tüm kurtarma işlemi",
+         u"Biçim sesten belirlendi: %s, %u kanal, %u Hz (varsayılan hız); diğer tüm okumalardan %s kat daha düzgün.",
+         u"Biçim sesten açıkça belirlenemedi; varsayılan biçim kullanılıyor.",
      }}},
     // Urdu
     {0x0420,
@@ -368,6 +426,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"خرابی 3: %s میں نامعلوم خرابی۔",
          u"فائل '%s' کھولتے وقت اشتراک کی خلاف ورزی ہوئی۔\nبراہ کرم فائل تک رسائی رکھنے والی دیگر تمام ایپلیکیشنز بند کریں اور دوبارہ کوشش کریں۔\nاگر پھر بھی کام نہ بنے تو براہ کرم فائل کی ایک نقل بنائیں، پھر دوبارہ مرمت کریں یا اس کے بجائے نقل استعمال کریں۔",
          u"بحالی کا پورا عمل",
+         u"فارمیٹ آڈیو سے متعین کیا گیا: %s، %u چینلز، %u ہرٹز (طے شدہ شرح)؛ کسی بھی دوسری قراءت سے %s گنا ہموار۔",
+         u"آڈیو سے فارمیٹ واضح طور پر متعین نہیں ہو سکا؛ طے شدہ فارمیٹ استعمال کیا جا رہا ہے۔",
      }}},
     // Indonesian
     {0x0421,
@@ -380,6 +440,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Kesalahan 3: Kesalahan tidak dikenal dalam %s.",
          u"Pelanggaran berbagi saat membuka file '%s'.\nHarap tutup aplikasi lain yang mengakses file tersebut dan coba lagi.\nJika masih tidak berhasil, buat salinan file, lalu perbaiki ulang atau gunakan salinannya sebagai gantinya.",
          u"seluruh proses pemulihan",
+         u"Format ditentukan dari audio: %s, %u saluran, %u Hz (laju bawaan); %s kali lebih halus daripada pembacaan lain mana pun.",
+         u"Format tidak dapat ditentukan dengan jelas dari audio; format bawaan digunakan.",
      }}},
     // Ukrainian
     {0x0422,
@@ -392,6 +454,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Помилка 3: Невідома помилка під час %s.",
          u"Порушення спільного доступу під час відкриття файлу '%s'.\nЗакрийте всі інші програми, які використовують цей файл, і повторіть спробу.\nЯкщо це не допомагає, створіть копію файлу, а потім повторіть відновлення або використайте копію.",
          u"усього процесу відновлення",
+         u"Формат визначено за звуком: %s, %u каналів, %u Гц (типова частота); у %s разів плавніше за будь-яке інше прочитання.",
+         u"Не вдалося однозначно визначити формат за звуком; використовується типовий формат.",
      }}},
     // Belarusian
     {0x0423,
@@ -404,6 +468,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Памылка 3: Невядомая памылка падчас %s.",
          u"Парушэнне сумеснага доступу пры адкрыцці файла '%s'.\nЗакрыйце ўсе іншыя праграмы, якія выкарыстоўваюць гэты файл, і паспрабуйце зноў.\nКалі гэта не дапамагае, зрабіце копію файла, а потым паўтарыце аднаўленне або выкарыстайце копію.",
          u"усяго працэсу аднаўлення",
+         u"Фармат вызначаны па гуку: %s, %u каналаў, %u Гц (частата па змаўчанні); у %s разоў плаўней за любое іншае прачытанне.",
+         u"Не ўдалося дакладна вызначыць фармат па гуку; выкарыстоўваецца фармат па змаўчанні.",
      }}},
     // Slovenian
     {0x0424,
@@ -416,6 +482,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Napaka 3: Neznana napaka v %s.",
          u"Kršitev skupne rabe pri odpiranju datoteke '%s'.\nZaprite vse druge programe, ki dostopajo do datoteke, in poskusite znova.\nČe še vedno ne deluje, naredite kopijo datoteke in jo nato znova popravite ali pa namesto nje uporabite kopijo.",
          u"celotnem postopku obnovitve",
+         u"Oblika določena iz zvoka: %s, %u kanalov, %u Hz (privzeta frekvenca); %s-krat bolj gladka od katerega koli drugega branja.",
+         u"Oblike ni bilo mogoče jasno določiti iz zvoka; uporabljena je privzeta oblika.",
      }}},
     // Estonian
     {0x0425,
@@ -428,6 +496,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Viga 3: Tundmatu viga %s.",
          u"Ühiskasutuse rikkumine faili '%s' avamisel.\nSulgege kõik muud rakendused, mis faili kasutavad, ja proovige uuesti.\nKui see ikka ei toimi, tehke failist koopia ja parandage see uuesti või kasutage selle asemel koopiat.",
          u"kogu taastamisprotsessis",
+         u"Vorming tuvastati helist: %s, %u kanalit, %u Hz (vaikesagedus); %s korda sujuvam kui ükski teine lugemisviis.",
+         u"Vormingut ei õnnestunud helist selgelt tuvastada; kasutatakse vaikevormingut.",
      }}},
     // Latvian
     {0x0426,
@@ -440,6 +510,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Kļūda 3: Nezināma kļūda %s.",
          u"Koplietošanas pārkāpums, atverot failu '%s'.\nLūdzu, aizveriet visas citas lietojumprogrammas, kas piekļūst failam, un mēģiniet vēlreiz.\nJa tas joprojām nedarbojas, izveidojiet faila kopiju un pēc tam labojiet to vēlreiz vai izmantojiet kopiju.",
          u"visā atkopšanas procesā",
+         u"Formāts noteikts no audio: %s, %u kanāli, %u Hz (noklusējuma frekvence); %s reizes gludāks par jebkuru citu nolasījumu.",
+         u"Formātu nevarēja skaidri noteikt no audio; tiek izmantots noklusējuma formāts.",
      }}},
     // Lithuanian
     {0x0427,
@@ -452,6 +524,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Klaida 3: Nežinoma klaida %s.",
          u"Bendrinimo pažeidimas atidarant failą '%s'.\nUždarykite visas kitas programas, kurios naudoja failą, ir bandykite dar kartą.\nJei vis tiek nepavyksta, padarykite failo kopiją, tada taisykite jį iš naujo arba naudokite kopiją.",
          u"visame atkūrimo procese",
+         u"Formatas nustatytas iš garso: %s, %u kanalai, %u Hz (numatytasis dažnis); %s karto tolygesnis už bet kokį kitą skaitymą.",
+         u"Formato nepavyko aiškiai nustatyti iš garso; naudojamas numatytasis formatas.",
      }}},
     // Tajik (Cyrillic)
     {0x0428,
@@ -464,6 +538,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Хатои 3: Хатои номаълум дар %s.",
          u"Ҳангоми кушодани файли '%s' вайронкунии дастрасии муштарак рух дод.\nЛутфан, ҳамаи барномаҳои дигареро, ки ба файл дастрасӣ доранд, пӯшед ва бори дигар кӯшиш кунед.\nАгар ин ҳам кӯмак накунад, лутфан нусхаи файлро созед, сипас онро аз нав таъмир кунед ё ба ҷои он нусхаро истифода баред.",
          u"тамоми раванди барқарорсозӣ",
+         u"Формат аз садо муайян карда шуд: %s, %u канал, %u Гс (суръати пешфарз); %s маротиба ҳамвортар аз ҳар хониши дигар.",
+         u"Форматро аз садо возеҳ муайян кардан ғайриимкон аст; формати пешфарз истифода мешавад.",
      }}},
     // Persian
     {0x0429,
@@ -476,6 +552,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"خطای 3: خطای ناشناخته در %s.",
          u"هنگام باز کردن فایل '%s' نقض اشتراک‌گذاری رخ داد.\nلطفاً همه برنامه‌های دیگری را که به این فایل دسترسی دارند ببندید و دوباره تلاش کنید.\nاگر باز هم مشکل برطرف نشد، لطفاً یک نسخه از فایل تهیه کنید، سپس دوباره تعمیر کنید یا به جای آن از نسخه استفاده کنید.",
          u"کل فرایند بازیابی",
+         u"قالب از روی صدا تعیین شد: %s، %u کانال، %u هرتز (نرخ پیش‌فرض)؛ %s برابر هموارتر از هر خوانش دیگر.",
+         u"قالب را نمی‌توان به‌روشنی از روی صدا تعیین کرد؛ قالب پیش‌فرض به کار می‌رود.",
      }}},
     // Vietnamese
     {0x042A,
@@ -488,6 +566,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Lỗi 3: Lỗi không xác định trong %s.",
          u"Vi phạm chia sẻ khi mở tệp '%s'.\nVui lòng đóng mọi ứng dụng khác đang truy cập tệp và thử lại.\nNếu vẫn không được, vui lòng tạo một bản sao của tệp, sau đó sửa chữa lại hoặc dùng bản sao thay thế.",
          u"toàn bộ quá trình khôi phục",
+         u"Đã xác định định dạng từ âm thanh: %s, %u kênh, %u Hz (tần số mặc định); mượt hơn %s lần so với mọi cách đọc khác.",
+         u"Không thể xác định rõ định dạng từ âm thanh; định dạng mặc định được sử dụng.",
      }}},
     // Armenian
     {0x042B,
@@ -500,6 +580,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Սխալ 3: Անհայտ սխալ %s։",
          u"Համօգտագործման խախտում '%s' ֆայլը բացելիս։\nԽնդրում ենք փակել ֆայլին դիմող մյուս բոլոր հավելվածները և նորից փորձել։\nԵթե դա էլ չօգնի, ստեղծեք ֆայլի պատճենը, ապա նորից վերականգնեք այն կամ դրա փոխարեն օգտագործեք պատճենը։",
          u"վերականգնման ամբողջ գործընթացում",
+         u"Ձևաչափը որոշվել է ձայնից. %s, %u ալիք, %u Հց (լռելյայն հաճախականություն). %s անգամ ավելի սահուն, քան ցանկացած այլ ընթերցում։",
+         u"Ձևաչափը հնարավոր չէ հստակ որոշել ձայնից. օգտագործվում է լռելյայն ձևաչափը։",
      }}},
     // Azerbaijani (Latin)
     {0x042C,
@@ -512,6 +594,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Xəta 3: %s zamanı naməlum xəta.",
          u"'%s' faylı açılarkən paylaşma pozuntusu baş verdi.\nZəhmət olmasa, fayla müraciət edən bütün digər proqramları bağlayın və yenidən cəhd edin.\nƏgər yenə də alınmırsa, faylın surətini çıxarın, sonra yenidən bərpa edin və ya əvəzində surətdən istifadə edin.",
          u"bütün bərpa prosesi",
+         u"Format səsdən müəyyən edildi: %s, %u kanal, %u Hz (standart tezlik); hər hansı digər oxunuşdan %s dəfə hamar.",
+         u"Format səsdən aydın müəyyən edilə bilmədi; standart format istifadə olunur.",
      }}},
     // Basque
     {0x042D,
@@ -524,6 +608,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Errorea 3: Errore ezezaguna %s.",
          u"Partekatze-urraketa '%s' fitxategia irekitzean.\nItxi fitxategia erabiltzen ari diren beste aplikazio guztiak eta saiatu berriro.\nOraindik ere ez badabil, egin fitxategiaren kopia bat, eta ondoren konpondu berriro edo erabili kopia haren ordez.",
          u"berreskuratze-prozesu osoan",
+         u"Formatua audiotik zehaztu da: %s, %u kanal, %u Hz (lehenetsitako maiztasuna); beste edozein irakurketa baino %s aldiz leunagoa.",
+         u"Ezin izan da formatua argi zehaztu audiotik; formatu lehenetsia erabiltzen da.",
      }}},
     // Macedonian
     {0x042F,
@@ -536,6 +622,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Грешка 3: Непозната грешка во %s.",
          u"Прекршување на споделувањето при отворање на датотеката '%s'.\nЗатворете ги сите други апликации што пристапуваат до датотеката и обидете се повторно.\nАко сè уште не функционира, направете копија од датотеката, а потоа поправете ја повторно или наместо неа користете ја копијата.",
          u"целиот процес на обновување",
+         u"Форматот е утврден од звукот: %s, %u канали, %u Hz (стандардна фреквенција); %s пати помазен од секое друго читање.",
+         u"Форматот не може јасно да се утврди од звукот; се користи стандардниот формат.",
      }}},
     // isiXhosa
     {0x0434,
@@ -548,6 +636,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Impazamo 3: Impazamo engaziwayo ku-%s.",
          u"Ukwaphulwa kokwabelana xa kuvulwa ifayile '%s'.\nNceda uvale ezinye iinkqubo ezifikelela kule fayile uze uzame kwakhona.\nUkuba akukasebenzi, nceda wenze ikopi yefayile, emva koko uyilungise kwakhona okanye usebenzise ikopi endaweni yayo.",
          u"inkqubo yonke yokubuyisela",
+         u"Ifomathi ifunyaniswe kwisandi: %s, %u amajelo, %u Hz (isantya esimiselweyo); igudile amaxesha angama-%s kunakuyiphi na enye indlela yokufunda.",
+         u"Ifomathi ayikwazanga ukufunyaniswa ngokucacileyo kwisandi; kusetyenziswa ifomathi esimiselweyo.",
      }}},
     // isiZulu
     {0x0435,
@@ -560,6 +650,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Iphutha 3: Iphutha elingaziwa ku-%s.",
          u"Ukwephulwa kokwabelana lapho kuvulwa ifayela '%s'.\nSicela uvale noma yiziphi ezinye izinhlelo zokusebenza ezifinyelela leli fayela bese uzama futhi.\nUma lokhu kungakasebenzi, sicela wenze ikhophi yefayela, bese uyalungisa futhi noma usebenzise ikhophi esikhundleni salo.",
          u"inqubo yonke yokubuyisela",
+         u"Ifomethi inqunywe emsindweni: %s, %u iziteshi, %u Hz (isilinganiso esizenzakalelayo); ibushelelezi izikhathi ezingu-%s kunanoma yikuphi okunye ukufunda.",
+         u"Ifomethi ayikwazanga ukunqunywa ngokucacile emsindweni; kusetshenziswa ifomethi ezenzakalelayo.",
      }}},
     // Afrikaans
     {0x0436,
@@ -572,6 +664,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Fout 3: Onbekende fout in %s.",
          u"Deelskending tydens die oopmaak van die lêer '%s'.\nMaak asseblief enige ander toepassings toe wat toegang tot die lêer het en probeer weer.\nAs dit steeds nie werk nie, maak asseblief 'n kopie van die lêer en herstel dit dan weer of gebruik eerder die kopie.",
          u"die hele hersteproses",
+         u"Formaat uit die klank bepaal: %s, %u kanale, %u Hz (verstektempo); %s keer gladder as enige ander lesing.",
+         u"Die formaat kon nie duidelik uit die klank bepaal word nie; die verstekformaat word gebruik.",
      }}},
     // Georgian
     {0x0437,
@@ -584,6 +678,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"შეცდომა 3: უცნობი შეცდომა %s.",
          u"გაზიარების დარღვევა ფაილის '%s' გახსნისას.\nგთხოვთ, დახუროთ ყველა სხვა აპლიკაცია, რომელიც ფაილს იყენებს, და სცადოთ ხელახლა.\nთუ ეს მაინც არ მუშაობს, გააკეთეთ ფაილის ასლი, შემდეგ კვლავ აღადგინეთ ან გამოიყენეთ ასლი.",
          u"აღდგენის მთელ პროცესში",
+         u"ფორმატი განისაზღვრა ხმიდან: %s, %u არხი, %u ჰც (ნაგულისხმევი სიხშირე); %s-ჯერ უფრო გლუვი, ვიდრე ნებისმიერი სხვა წაკითხვა.",
+         u"ფორმატის მკაფიოდ განსაზღვრა ხმიდან ვერ მოხერხდა; გამოიყენება ნაგულისხმევი ფორმატი.",
      }}},
     // Hindi
     {0x0439,
@@ -596,6 +692,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"त्रुटि 3: %s में अज्ञात त्रुटि।",
          u"फ़ाइल '%s' खोलते समय साझाकरण उल्लंघन हुआ।\nकृपया इस फ़ाइल का उपयोग कर रहे अन्य सभी एप्लिकेशन बंद करें और फिर से प्रयास करें।\nयदि फिर भी काम न बने, तो कृपया फ़ाइल की एक प्रतिलिपि बनाएँ, फिर दोबारा मरम्मत करें या उसके स्थान पर प्रतिलिपि का उपयोग करें।",
          u"संपूर्ण पुनर्प्राप्ति प्रक्रिया",
+         u"ऑडियो से प्रारूप निर्धारित किया गया: %s, %u चैनल, %u Hz (डिफ़ॉल्ट दर); किसी भी अन्य पठन से %s गुना अधिक सहज।",
+         u"ऑडियो से प्रारूप स्पष्ट रूप से निर्धारित नहीं किया जा सका; डिफ़ॉल्ट प्रारूप का उपयोग किया जा रहा है।",
      }}},
     // Maltese
     {0x043A,
@@ -608,6 +706,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Żball 3: Żball mhux magħruf matul %s.",
          u"Ksur tal-qsim waqt il-ftuħ tal-fajl '%s'.\nJekk jogħġbok agħlaq kull applikazzjoni oħra li qed taċċessa l-fajl u erġa' pprova.\nJekk xorta ma jaħdimx, jekk jogħġbok agħmel kopja tal-fajl, imbagħad erġa' sewwih jew uża l-kopja minflok.",
          u"il-proċess kollu tal-irkupru",
+         u"Format determinat mill-awdjo: %s, %u kanali, %u Hz (ir-rata awtomatika); %s darbiet aktar lixx minn kull qari ieħor.",
+         u"Il-format ma setax jiġi determinat b'mod ċar mill-awdjo; jintuża l-format awtomatiku.",
      }}},
     // Malay (Malaysia)
     {0x043E,
@@ -620,6 +720,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Ralat 3: Ralat tidak diketahui dalam %s.",
          u"Pelanggaran perkongsian semasa membuka fail '%s'.\nSila tutup sebarang aplikasi lain yang mengakses fail ini dan cuba lagi.\nJika masih tidak berjaya, sila buat salinan fail, kemudian baiki semula atau gunakan salinan itu sebagai ganti.",
          u"keseluruhan proses pemulihan",
+         u"Format ditentukan daripada audio: %s, %u saluran, %u Hz (kadar lalai); %s kali lebih lancar daripada sebarang bacaan lain.",
+         u"Format tidak dapat ditentukan dengan jelas daripada audio; format lalai digunakan.",
      }}},
     // Kazakh
     {0x043F,
@@ -632,6 +734,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Қате 3: %s кезінде белгісіз қате.",
          u"'%s' файлын ашу кезінде ортақ пайдалану бұзылды.\nФайлды пайдаланып жатқан барлық басқа қолданбаларды жабып, қайталап көріңіз.\nБұл әлі де көмектеспесе, файлдың көшірмесін жасап, оны қайта қалпына келтіріңіз немесе оның орнына көшірмені пайдаланыңыз.",
          u"бүкіл қалпына келтіру процесі",
+         u"Пішім дыбыстан анықталды: %s, %u арна, %u Гц (әдепкі жиілік); кез келген басқа оқудан %s есе тегіс.",
+         u"Пішімді дыбыстан анық анықтау мүмкін болмады; әдепкі пішім қолданылады.",
      }}},
     // Kyrgyz
     {0x0440,
@@ -644,6 +748,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Ката 3: %s учурунда белгисиз ката.",
          u"'%s' файлын ачууда жалпы пайдалануу бузулду.\nФайлды колдонуп жаткан башка бардык колдонмолорду жаап, кайра аракет кылыңыз.\nЭгер бул дагы эле жардам бербесе, файлдын көчүрмөсүн жасап, аны кайра калыбына келтириңиз же анын ордуна көчүрмөнү колдонуңуз.",
          u"калыбына келтирүүнүн бүт процесси",
+         u"Формат үндөн аныкталды: %s, %u канал, %u Гц (демейки жыштык); башка ар кандай окуудан %s эсе жылмакай.",
+         u"Форматты үндөн так аныктоо мүмкүн болгон жок; демейки формат колдонулат.",
      }}},
     // Kiswahili
     {0x0441,
@@ -656,6 +762,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Hitilafu 3: Hitilafu isiyojulikana katika %s.",
          u"Ukiukaji wa kushiriki wakati wa kufungua faili '%s'.\nTafadhali funga programu nyingine zozote zinazotumia faili hili kisha ujaribu tena.\nIkiwa bado haifanyi kazi, tafadhali tengeneza nakala ya faili, kisha urekebishe upya au utumie nakala hiyo badala yake.",
          u"mchakato mzima wa kurejesha",
+         u"Umbizo umebainishwa kutoka kwa sauti: %s, chaneli %u, %u Hz (kiwango chaguomsingi); laini mara %s kuliko usomaji mwingine wowote.",
+         u"Umbizo haukuweza kubainishwa wazi kutoka kwa sauti; umbizo chaguomsingi linatumika.",
      }}},
     // Turkmen (Latin)
     {0x0442,
@@ -668,6 +776,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Ýalňyşlyk 3: %s wagtynda näbelli ýalňyşlyk.",
          u"'%s' faýly açylanda paýlaşmak bozulmasy ýüze çykdy.\nFaýly ulanýan beýleki ähli programmalary ýapyň we täzeden synanyşyň.\nEger bu henizem işlemese, faýlyň nusgasyny alyň, soňra ony täzeden düzediň ýa-da onuň ýerine nusgany ulanyň.",
          u"tutuş dikeltmek prosesi",
+         u"Format sesden kesgitlenildi: %s, %u kanal, %u Hz (deslapky ýygylyk); beýleki islendik okalyşdan %s esse tekiz.",
+         u"Formaty sesden anyk kesgitläp bolmady; deslapky format ulanylýar.",
      }}},
     // Uzbek (Latin)
     {0x0443,
@@ -680,6 +790,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Xato 3: %s davomida noma’lum xato.",
          u"'%s' faylini ochishda birgalikda foydalanish buzildi.\nIltimos, faylga murojaat qilayotgan boshqa barcha ilovalarni yoping va qayta urinib ko‘ring.\nAgar bu baribir yordam bermasa, faylning nusxasini oling, so‘ng uni qayta tiklang yoki uning o‘rniga nusxadan foydalaning.",
          u"butun tiklash jarayoni",
+         u"Format ovozdan aniqlandi: %s, %u kanal, %u Hz (standart chastota); boshqa har qanday oʻqishdan %s marta silliqroq.",
+         u"Formatni ovozdan aniq belgilab boʻlmadi; standart format ishlatiladi.",
      }}},
     // Tatar (Cyrillic)
     {0x0444,
@@ -692,6 +804,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Хата 3: %s вакытында билгесез хата.",
          u"'%s' файлын ачканда уртак куллану бозылды.\nЗинһар, файлны кулланучы башка барлык кушымталарны ябыгыз һәм кабат тырышып карагыз.\nӘгәр бу һаман да ярдәм итмәсә, файлның күчермәсен ясагыз, аннары аны кабат төзәтегез яки аның урынына күчермәне кулланыгыз.",
          u"торгызуның бөтен процессы",
+         u"Формат тавыштан билгеләнде: %s, %u канал, %u Гц (килешү буенча ешлык); башка теләсә нинди укудан %s тапкыр шомарак.",
+         u"Форматны тавыштан ачык билгеләп булмады; килешү буенча формат кулланыла.",
      }}},
     // Bangla (India)
     {0x0445,
@@ -704,6 +818,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"ত্রুটি 3: %s-এ অজানা ত্রুটি।",
          u"'%s' ফাইলটি খোলার সময় শেয়ারিং লঙ্ঘন ঘটেছে।\nঅনুগ্রহ করে ফাইলটি ব্যবহার করছে এমন অন্য সব অ্যাপ্লিকেশন বন্ধ করুন এবং আবার চেষ্টা করুন।\nএরপরও কাজ না হলে, অনুগ্রহ করে ফাইলটির একটি অনুলিপি তৈরি করুন, তারপর আবার মেরামত করুন অথবা এর পরিবর্তে অনুলিপিটি ব্যবহার করুন।",
          u"সম্পূর্ণ পুনরুদ্ধার প্রক্রিয়া",
+         u"অডিও থেকে ফরম্যাট নির্ধারণ করা হয়েছে: %s, %u চ্যানেল, %u Hz (ডিফল্ট হার); অন্য যেকোনো পাঠের চেয়ে %s গুণ মসৃণ।",
+         u"অডিও থেকে ফরম্যাট স্পষ্টভাবে নির্ধারণ করা যায়নি; ডিফল্ট ফরম্যাট ব্যবহার করা হচ্ছে।",
      }}},
     // Punjabi (Gurmukhi)
     {0x0446,
@@ -716,6 +832,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"ਗਲਤੀ 3: %s ਵਿੱਚ ਅਣਜਾਣ ਗਲਤੀ।",
          u"ਫ਼ਾਈਲ '%s' ਖੋਲ੍ਹਣ ਵੇਲੇ ਸਾਂਝਾਕਰਨ ਦੀ ਉਲੰਘਣਾ ਹੋਈ।\nਕਿਰਪਾ ਕਰਕੇ ਇਸ ਫ਼ਾਈਲ ਨੂੰ ਵਰਤ ਰਹੀਆਂ ਹੋਰ ਸਾਰੀਆਂ ਐਪਲੀਕੇਸ਼ਨਾਂ ਬੰਦ ਕਰੋ ਅਤੇ ਦੁਬਾਰਾ ਕੋਸ਼ਿਸ਼ ਕਰੋ।\nਜੇ ਫਿਰ ਵੀ ਕੰਮ ਨਾ ਬਣੇ, ਤਾਂ ਕਿਰਪਾ ਕਰਕੇ ਫ਼ਾਈਲ ਦੀ ਇੱਕ ਕਾਪੀ ਬਣਾਓ, ਫਿਰ ਦੁਬਾਰਾ ਮੁਰੰਮਤ ਕਰੋ ਜਾਂ ਇਸਦੀ ਥਾਂ ਕਾਪੀ ਵਰਤੋ।",
          u"ਸਮੁੱਚੀ ਰਿਕਵਰੀ ਪ੍ਰਕਿਰਿਆ",
+         u"ਆਡੀਓ ਤੋਂ ਫਾਰਮੈਟ ਨਿਰਧਾਰਤ ਕੀਤਾ ਗਿਆ: %s, %u ਚੈਨਲ, %u Hz (ਡਿਫਾਲਟ ਦਰ); ਕਿਸੇ ਵੀ ਹੋਰ ਪਾਠ ਨਾਲੋਂ %s ਗੁਣਾ ਮੁਲਾਇਮ।",
+         u"ਆਡੀਓ ਤੋਂ ਫਾਰਮੈਟ ਸਪਸ਼ਟ ਤੌਰ 'ਤੇ ਨਿਰਧਾਰਤ ਨਹੀਂ ਹੋ ਸਕਿਆ; ਡਿਫਾਲਟ ਫਾਰਮੈਟ ਵਰਤਿਆ ਜਾ ਰਿਹਾ ਹੈ।",
      }}},
     // Gujarati
     {0x0447,
@@ -728,6 +846,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"ભૂલ 3: %s માં અજ્ઞાત ભૂલ.",
          u"ફાઇલ '%s' ખોલતી વખતે શેરિંગ ઉલ્લંઘન થયું.\nકૃપા કરીને આ ફાઇલનો ઉપયોગ કરતી અન્ય બધી એપ્લિકેશનો બંધ કરો અને ફરી પ્રયાસ કરો.\nજો હજુ પણ કામ ન કરે, તો કૃપા કરીને ફાઇલની એક નકલ બનાવો, પછી ફરીથી રિપેર કરો અથવા તેના બદલે નકલનો ઉપયોગ કરો.",
          u"સંપૂર્ણ પુનઃપ્રાપ્તિ પ્રક્રિયા",
+         u"ઑડિયોમાંથી ફોર્મેટ નક્કી કર્યું: %s, %u ચૅનલ, %u Hz (ડિફૉલ્ટ દર); અન્ય કોઈપણ વાંચન કરતાં %s ગણું સરળ.",
+         u"ઑડિયોમાંથી ફોર્મેટ સ્પષ્ટ રીતે નક્કી કરી શકાયું નથી; ડિફૉલ્ટ ફોર્મેટ વપરાય છે.",
      }}},
     // Odia
     {0x0448,
@@ -740,6 +860,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"ତ୍ରୁଟି 3: %s ରେ ଅଜ୍ଞାତ ତ୍ରୁଟି।",
          u"'%s' ଫାଇଲ ଖୋଲିବା ସମୟରେ ସେୟାରିଂ ଉଲ୍ଲଂଘନ ହେଲା।\nଦୟାକରି ଏହି ଫାଇଲକୁ ବ୍ୟବହାର କରୁଥିବା ଅନ୍ୟ ସମସ୍ତ ଆପ୍ଲିକେସନ ବନ୍ଦ କରନ୍ତୁ ଏବଂ ପୁଣି ଚେଷ୍ଟା କରନ୍ତୁ।\nଯଦି ତଥାପି କାମ ନକରେ, ଦୟାକରି ଫାଇଲର ଏକ କପି ତିଆରି କରନ୍ତୁ, ତାପରେ ପୁଣି ମରାମତି କରନ୍ତୁ କିମ୍ବା ଏହା ବଦଳରେ କପିଟି ବ୍ୟବହାର କରନ୍ତୁ।",
          u"ସମ୍ପୂର୍ଣ୍ଣ ପୁନରୁଦ୍ଧାର ପ୍ରକ୍ରିୟା",
+         u"ଅଡିଓରୁ ଫର୍ମାଟ ନିର୍ଦ୍ଧାରିତ ହେଲା: %s, %u ଚ୍ୟାନେଲ, %u Hz (ଡିଫଲ୍ଟ ହାର); ଅନ୍ୟ ଯେକୌଣସି ପଠନଠାରୁ %s ଗୁଣ ମସୃଣ।",
+         u"ଅଡିଓରୁ ଫର୍ମାଟ ସ୍ପଷ୍ଟ ଭାବେ ନିର୍ଦ୍ଧାରଣ କରାଯାଇପାରିଲା ନାହିଁ; ଡିଫଲ୍ଟ ଫର୍ମାଟ ବ୍ୟବହୃତ ହେଉଛି।",
      }}},
     // Tamil
     {0x0449,
@@ -752,6 +874,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"பிழை 3: %s இல் அறியப்படாத பிழை.",
          u"'%s' கோப்பைத் திறக்கும்போது பகிர்வு மீறல் ஏற்பட்டது.\nஇந்தக் கோப்பை அணுகும் பிற பயன்பாடுகள் அனைத்தையும் மூடிவிட்டு மீண்டும் முயலவும்.\nஅப்படியும் வேலை செய்யவில்லை என்றால், கோப்பின் நகலை உருவாக்கி, பின்னர் மீண்டும் பழுதுநீக்கவும் அல்லது அதற்குப் பதிலாக நகலைப் பயன்படுத்தவும்.",
          u"முழு மீட்டெடுப்புச் செயல்முறை",
+         u"ஒலியிலிருந்து வடிவம் தீர்மானிக்கப்பட்டது: %s, %u சேனல்கள், %u Hz (இயல்புநிலை வீதம்); வேறு எந்த வாசிப்பையும் விட %s மடங்கு சீரானது.",
+         u"ஒலியிலிருந்து வடிவத்தைத் தெளிவாகத் தீர்மானிக்க முடியவில்லை; இயல்புநிலை வடிவம் பயன்படுத்தப்படுகிறது.",
      }}},
     // Telugu
     {0x044A,
@@ -764,6 +888,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"లోపం 3: %s లో తెలియని లోపం.",
          u"'%s' ఫైల్‌ను తెరుస్తున్నప్పుడు భాగస్వామ్య ఉల్లంఘన జరిగింది.\nదయచేసి ఈ ఫైల్‌ను ఉపయోగిస్తున్న ఇతర అన్ని అప్లికేషన్‌లను మూసివేసి, మళ్లీ ప్రయత్నించండి.\nఅయినా పని చేయకపోతే, దయచేసి ఫైల్ కాపీని తయారు చేసి, ఆపై మళ్లీ మరమ్మతు చేయండి లేదా దానికి బదులుగా కాపీని ఉపయోగించండి.",
          u"మొత్తం పునరుద్ధరణ ప్రక్రియ",
+         u"ఆడియో నుండి ఫార్మాట్ నిర్ణయించబడింది: %s, %u ఛానెల్‌లు, %u Hz (డిఫాల్ట్ రేటు); ఇతర ఏ పఠనం కంటే %s రెట్లు సున్నితమైనది.",
+         u"ఆడియో నుండి ఫార్మాట్‌ను స్పష్టంగా నిర్ణయించలేకపోయింది; డిఫాల్ట్ ఫార్మాట్ ఉపయోగించబడుతోంది.",
      }}},
     // Kannada
     {0x044B,
@@ -776,6 +902,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"ದೋಷ 3: %s ನಲ್ಲಿ ಅಜ್ಞಾತ ದೋಷ.",
          u"'%s' ಫೈಲ್ ತೆರೆಯುವಾಗ ಹಂಚಿಕೆ ಉಲ್ಲಂಘನೆ ಸಂಭವಿಸಿದೆ.\nದಯವಿಟ್ಟು ಈ ಫೈಲ್ ಅನ್ನು ಬಳಸುತ್ತಿರುವ ಇತರ ಎಲ್ಲಾ ಅಪ್ಲಿಕೇಶನ್‌ಗಳನ್ನು ಮುಚ್ಚಿ ಮತ್ತು ಮತ್ತೆ ಪ್ರಯತ್ನಿಸಿ.\nಆದರೂ ಕೆಲಸ ಮಾಡದಿದ್ದರೆ, ದಯವಿಟ್ಟು ಫೈಲ್‌ನ ಪ್ರತಿಯನ್ನು ಮಾಡಿ, ನಂತರ ಮತ್ತೆ ದುರಸ್ತಿ ಮಾಡಿ ಅಥವಾ ಅದರ ಬದಲಿಗೆ ಪ್ರತಿಯನ್ನು ಬಳಸಿ.",
          u"ಸಂಪೂರ್ಣ ಮರುಪಡೆಯುವಿಕೆ ಪ್ರಕ್ರಿಯೆ",
+         u"ಆಡಿಯೊದಿಂದ ಸ್ವರೂಪವನ್ನು ನಿರ್ಧರಿಸಲಾಗಿದೆ: %s, %u ಚಾನಲ್‌ಗಳು, %u Hz (ಡೀಫಾಲ್ಟ್ ದರ); ಬೇರೆ ಯಾವುದೇ ಓದುವಿಕೆಗಿಂತ %s ಪಟ್ಟು ನಯವಾಗಿದೆ.",
+         u"ಆಡಿಯೊದಿಂದ ಸ್ವರೂಪವನ್ನು ಸ್ಪಷ್ಟವಾಗಿ ನಿರ್ಧರಿಸಲಾಗಲಿಲ್ಲ; ಡೀಫಾಲ್ಟ್ ಸ್ವರೂಪವನ್ನು ಬಳಸಲಾಗುತ್ತಿದೆ.",
      }}},
     // Malayalam
     {0x044C,
@@ -788,6 +916,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"പിശക് 3: %s-ൽ അജ്ഞാത പിശക്.",
          u"'%s' ഫയൽ തുറക്കുമ്പോൾ പങ്കിടൽ ലംഘനം സംഭവിച്ചു.\nഈ ഫയൽ ഉപയോഗിക്കുന്ന മറ്റ് എല്ലാ ആപ്ലിക്കേഷനുകളും അടച്ച് വീണ്ടും ശ്രമിക്കുക.\nഎന്നിട്ടും പ്രവർത്തിക്കുന്നില്ലെങ്കിൽ, ഫയലിന്റെ ഒരു പകർപ്പ് എടുത്ത്, തുടർന്ന് വീണ്ടും നന്നാക്കുക അല്ലെങ്കിൽ പകരം പകർപ്പ് ഉപയോഗിക്കുക.",
          u"മുഴുവൻ വീണ്ടെടുക്കൽ പ്രക്രിയ",
+         u"ഓഡിയോയിൽ നിന്ന് ഫോർമാറ്റ് നിർണ്ണയിച്ചു: %s, %u ചാനലുകൾ, %u Hz (ഡിഫോൾട്ട് നിരക്ക്); മറ്റേതൊരു വായനയേക്കാളും %s മടങ്ങ് സുഗമം.",
+         u"ഓഡിയോയിൽ നിന്ന് ഫോർമാറ്റ് വ്യക്തമായി നിർണ്ണയിക്കാനായില്ല; ഡിഫോൾട്ട് ഫോർമാറ്റ് ഉപയോഗിക്കുന്നു.",
      }}},
     // Assamese
     {0x044D,
@@ -800,6 +930,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"ত্ৰুটি 3: %s-ত অজ্ঞাত ত্ৰুটি।",
          u"'%s' ফাইলটো খোলোঁতে শ্বেয়াৰিং উলংঘন হৈছে।\nঅনুগ্ৰহ কৰি ফাইলটো ব্যৱহাৰ কৰি থকা আন সকলো এপ্লিকেশ্বন বন্ধ কৰক আৰু পুনৰ চেষ্টা কৰক।\nতথাপি কাম নহ'লে, অনুগ্ৰহ কৰি ফাইলটোৰ এটা প্ৰতিলিপি বনাওক, তাৰ পিছত পুনৰ মেৰামতি কৰক বা ইয়াৰ সলনি প্ৰতিলিপিটো ব্যৱহাৰ কৰক।",
          u"সম্পূৰ্ণ পুনৰুদ্ধাৰ প্ৰক্ৰিয়া",
+         u"অডিঅ'ৰ পৰা ফৰ্মেট নিৰ্ধাৰণ কৰা হ'ল: %s, %u চেনেল, %u Hz (ডিফল্ট হাৰ); আন যিকোনো পঠনতকৈ %s গুণ মসৃণ।",
+         u"অডিঅ'ৰ পৰা ফৰ্মেট স্পষ্টকৈ নিৰ্ধাৰণ কৰিব পৰা নগ'ল; ডিফল্ট ফৰ্মেট ব্যৱহাৰ কৰা হৈছে।",
      }}},
     // Marathi
     {0x044E,
@@ -812,6 +944,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"त्रुटी 3: %s मध्ये अज्ञात त्रुटी.",
          u"'%s' फाइल उघडताना सामायिकरण उल्लंघन झाले.\nकृपया ही फाइल वापरणारे इतर सर्व अनुप्रयोग बंद करा आणि पुन्हा प्रयत्न करा.\nतरीही काम न झाल्यास, कृपया फाइलची एक प्रत बनवा, नंतर पुन्हा दुरुस्त करा किंवा त्याऐवजी प्रत वापरा.",
          u"संपूर्ण पुनर्प्राप्ती प्रक्रिया",
+         u"ऑडिओवरून स्वरूप निश्चित केले: %s, %u चॅनेल, %u Hz (डीफॉल्ट दर); इतर कोणत्याही वाचनापेक्षा %s पट गुळगुळीत.",
+         u"ऑडिओवरून स्वरूप स्पष्टपणे निश्चित करता आले नाही; डीफॉल्ट स्वरूप वापरले जात आहे.",
      }}},
     // Sanskrit
     {0x044F,
@@ -824,6 +958,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"दोषः 3: %s अज्ञातः दोषः।",
          u"'%s' सञ्चिकायाः उद्घाटनसमये सहभागित्व-उल्लङ्घनं जातम्।\nकृपया एतां सञ्चिकाम् उपयुञ्जानानि अन्यानि सर्वाणि अनुप्रयोगाणि पिधाय पुनः प्रयतताम्।\nयदि तथापि न सिध्यति, तर्हि कृपया सञ्चिकायाः प्रतिलिपिं कृत्वा पुनः संशोधयतु अथवा तस्याः स्थाने प्रतिलिपिम् उपयुङ्क्ताम्।",
          u"सम्पूर्णपुनःप्राप्तिप्रक्रियायाम्",
+         u"ध्वनेः प्रारूपं निर्धारितम्: %s, %u प्रणाल्यः, %u Hz (पूर्वनिर्धारितः दरः); अन्यस्मात् सर्वस्मात् पठनात् %s गुणं मसृणम्।",
+         u"ध्वनेः प्रारूपं स्पष्टतया निर्धारयितुं न शक्यते; पूर्वनिर्धारितं प्रारूपं प्रयुज्यते।",
      }}},
     // Mongolian (Cyrillic)
     {0x0450,
@@ -836,6 +972,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Алдаа 3: %s үл мэдэгдэх алдаа гарлаа.",
          u"'%s' файлыг нээхэд хуваалцах зөрчил гарлаа.\nФайлд хандаж буй бусад бүх програмыг хаагаад дахин оролдоно уу.\nХэрэв одоо ч ажиллахгүй бол файлын хуулбарыг хийж, дараа нь дахин засах эсвэл оронд нь хуулбарыг ашиглана уу.",
          u"сэргээх бүх үйл явцад",
+         u"Форматыг дуунаас тодорхойлов: %s, %u суваг, %u Гц (өгөгдмөл давтамж); бусад ямар ч уншлагаас %s дахин жигд.",
+         u"Форматыг дуунаас тодорхой тогтоож чадсангүй; өгөгдмөл форматыг ашиглана.",
      }}},
     // Welsh
     {0x0452,
@@ -848,6 +986,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Gwall 3: Gwall anhysbys yn %s.",
          u"Torri rhannu wrth agor y ffeil '%s'.\nCaewch unrhyw raglenni eraill sy'n defnyddio'r ffeil a rhowch gynnig arall arni.\nOs nad yw hyn yn gweithio o hyd, gwnewch gopi o'r ffeil, yna ei hatgyweirio eto neu defnyddiwch y copi yn lle hynny.",
          u"y broses adfer gyfan",
+         u"Fformat wedi'i bennu o'r sain: %s, %u sianel, %u Hz (y gyfradd ragosodedig); %s gwaith yn llyfnach nag unrhyw ddarlleniad arall.",
+         u"Nid oedd modd pennu'r fformat yn glir o'r sain; defnyddir y fformat rhagosodedig.",
      }}},
     // Khmer
     {0x0453,
@@ -860,6 +1000,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"កំហុស 3: កំហុសមិនស្គាល់នៅក្នុង %s។",
          u"ការបំពានលើការចែករំលែក នៅពេលបើកឯកសារ '%s'។\nសូមបិទកម្មវិធីផ្សេងទៀតទាំងអស់ដែលកំពុងចូលប្រើឯកសារនេះ ហើយព្យាយាមម្ដងទៀត។\nប្រសិនបើនៅតែមិនដំណើរការ សូមធ្វើច្បាប់ចម្លងនៃឯកសារ បន្ទាប់មកជួសជុលម្ដងទៀត ឬប្រើច្បាប់ចម្លងនោះជំនួសវិញ។",
          u"ដំណើរការស្ដារឡើងវិញទាំងមូល",
+         u"បានកំណត់ទម្រង់ពីសំឡេង៖ %s, %u ឆានែល, %u Hz (អត្រាលំនាំដើម); រលូនជាងការអានផ្សេងទៀតណាមួយ %s ដង។",
+         u"មិនអាចកំណត់ទម្រង់ពីសំឡេងបានច្បាស់លាស់ទេ; ទម្រង់លំនាំដើមត្រូវបានប្រើ។",
      }}},
     // Lao
     {0x0454,
@@ -872,6 +1014,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"ຂໍ້ຜິດພາດ 3: ຂໍ້ຜິດພາດທີ່ບໍ່ຮູ້ຈັກໃນ %s.",
          u"ເກີດການລະເມີດການແບ່ງປັນຂະນະເປີດໄຟລ໌ '%s'.\nກະລຸນາປິດແອັບພລິເຄຊັນອື່ນທັງໝົດທີ່ກຳລັງເຂົ້າເຖິງໄຟລ໌ນີ້ ແລ້ວລອງໃໝ່ອີກຄັ້ງ.\nຖ້າຍັງໃຊ້ບໍ່ໄດ້, ກະລຸນາສຳເນົາໄຟລ໌ໄວ້, ຈາກນັ້ນສ້ອມແປງຄືນໃໝ່ ຫຼື ໃຊ້ສຳເນົານັ້ນແທນ.",
          u"ຂະບວນການກູ້ຄືນທັງໝົດ",
+         u"ກຳນົດຮູບແບບຈາກສຽງແລ້ວ: %s, %u ຊ່ອງ, %u Hz (ອັດຕາເລີ່ມຕົ້ນ); ລຽບກວ່າການອ່ານແບບອື່ນໃດໆ %s ເທົ່າ.",
+         u"ບໍ່ສາມາດກຳນົດຮູບແບບຈາກສຽງໄດ້ຢ່າງຈະແຈ້ງ; ໃຊ້ຮູບແບບເລີ່ມຕົ້ນ.",
      }}},
     // Galician
     {0x0456,
@@ -884,6 +1028,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Erro 3: Erro descoñecido en %s.",
          u"Infracción de uso compartido ao abrir o ficheiro '%s'.\nPeche calquera outra aplicación que estea a acceder ao ficheiro e ténteo de novo.\nSe aínda así non funciona, faga unha copia do ficheiro e despois volva reparalo ou use a copia no seu lugar.",
          u"todo o proceso de recuperación",
+         u"Formato determinado a partir do son: %s, %u canles, %u Hz (frecuencia predeterminada); %s veces máis suave que calquera outra lectura.",
+         u"Non se puido determinar claramente o formato a partir do son; úsase o formato predeterminado.",
      }}},
     // Sinhala
     {0x045B,
@@ -896,6 +1042,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"දෝෂය 3: %s තුළ නොදන්නා දෝෂයකි.",
          u"'%s' ගොනුව විවෘත කිරීමේදී බෙදාගැනීමේ උල්ලංඝනයක් සිදු විය.\nකරුණාකර ගොනුවට ප්‍රවේශ වන අනෙකුත් සියලුම යෙදුම් වසා නැවත උත්සාහ කරන්න.\nතවමත් ක්‍රියා නොකරන්නේ නම්, කරුණාකර ගොනුවේ පිටපතක් සාදා, පසුව නැවත අලුත්වැඩියා කරන්න හෝ ඒ වෙනුවට පිටපත භාවිත කරන්න.",
          u"සම්පූර්ණ ප්‍රතිසාධන ක්‍රියාවලිය",
+         u"ශ්‍රව්‍යයෙන් ආකෘතිය තීරණය කරන ලදී: %s, නාලිකා %u, %u Hz (පෙරනිමි අනුපාතය); වෙනත් ඕනෑම කියවීමකට වඩා %s ගුණයක් සුමටයි.",
+         u"ශ්‍රව්‍යයෙන් ආකෘතිය පැහැදිලිව තීරණය කළ නොහැකි විය; පෙරනිමි ආකෘතිය භාවිත වේ.",
      }}},
     // Amharic
     {0x045E,
@@ -908,6 +1056,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"ስህተት 3: በ%s ውስጥ ያልታወቀ ስህተት።",
          u"ፋይሉን '%s' በመክፈት ላይ የማጋራት ጥሰት ተፈጥሯል።\nእባክዎ ፋይሉን የሚጠቀሙ ሌሎች መተግበሪያዎችን በሙሉ ይዝጉ እና እንደገና ይሞክሩ።\nአሁንም የማይሰራ ከሆነ፣ እባክዎ የፋይሉን ቅጂ ይስሩ፣ ከዚያ እንደገና ይጠግኑ ወይም በምትኩ ቅጂውን ይጠቀሙ።",
          u"አጠቃላይ የመልሶ ማግኛ ሂደት",
+         u"ቅርጸቱ ከድምፁ ተወስኗል፦ %s፣ %u ቻናሎች፣ %u Hz (ነባሪ ፍጥነት)፤ ከማንኛውም ሌላ ንባብ %s እጥፍ የለሰለሰ።",
+         u"ቅርጸቱን ከድምፁ በግልጽ መወሰን አልተቻለም፤ ነባሪው ቅርጸት ጥቅም ላይ ውሏል።",
      }}},
     // Nepali
     {0x0461,
@@ -920,6 +1070,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"त्रुटि 3: %sमा अज्ञात त्रुटि।",
          u"फाइल '%s' खोल्दा साझेदारी उल्लङ्घन भयो।\nकृपया यो फाइल प्रयोग गरिरहेका अन्य सबै अनुप्रयोगहरू बन्द गर्नुहोस् र फेरि प्रयास गर्नुहोस्।\nयदि अझै पनि काम गरेन भने, कृपया फाइलको प्रतिलिपि बनाउनुहोस्, त्यसपछि फेरि मर्मत गर्नुहोस् वा यसको सट्टा प्रतिलिपि प्रयोग गर्नुहोस्।",
          u"सम्पूर्ण पुनःप्राप्ति प्रक्रिया",
+         u"अडियोबाट ढाँचा निर्धारण गरियो: %s, %u च्यानल, %u Hz (पूर्वनिर्धारित दर); अन्य कुनै पनि पठनभन्दा %s गुणा सहज।",
+         u"अडियोबाट ढाँचा स्पष्ट रूपमा निर्धारण गर्न सकिएन; पूर्वनिर्धारित ढाँचा प्रयोग गरिँदैछ।",
      }}},
     // Frisian (West Frisian)
     {0x0462,
@@ -932,6 +1084,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Flater 3: Unbekende flater yn %s.",
          u"Skending fan dielde tagong by it iepenjen fan it bestân '%s'.\nSlút alle oare applikaasjes dy't tagong hawwe ta it bestân en besykje it opnij.\nAs it dan noch net wurket, meitsje dan in kopy fan it bestân en reparearje it opnij of brûk ynstee de kopy.",
          u"it hiele herstelproses",
+         u"Formaat út it lûd bepaald: %s, %u kanalen, %u Hz (standertfrekwinsje); %s kear glêder as elke oare lêzing.",
+         u"It formaat koe net dúdlik út it lûd bepaald wurde; it standertformaat wurdt brûkt.",
      }}},
     // Pashto
     {0x0463,
@@ -944,6 +1098,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"تېروتنه 3: په %s کې نامعلومه تېروتنه.",
          u"د '%s' فایل د پرانیستلو پر مهال د شریکولو سرغړونه وشوه.\nمهرباني وکړئ نور ټول هغه پروګرامونه وتړئ چې دې فایل ته لاسرسی لري او بیا هڅه وکړئ.\nکه بیا هم کار ونه کړي، مهرباني وکړئ د فایل یوه کاپي جوړه کړئ، بیا یې بیا ترمیم کړئ یا پر ځای یې له کاپي څخه کار واخلئ.",
          u"د بیا رغونې ټوله پروسه",
+         u"بڼه له غږ څخه وټاکل شوه: %s، %u چینلونه، %u هرټز (ډیفالټ کچه)؛ له هر بل لوستلو %s ځله هواره.",
+         u"بڼه له غږ څخه په روښانه ډول نه شوه ټاکل کېدای؛ ډیفالټ بڼه کارول کېږي.",
      }}},
     // Filipino
     {0x0464,
@@ -956,6 +1112,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Error 3: Hindi kilalang error sa %s.",
          u"Paglabag sa pagbabahagi habang binubuksan ang file na '%s'.\nPakisara ang anumang ibang application na gumagamit ng file at subukang muli.\nKung hindi pa rin ito gumana, gumawa ng kopya ng file, pagkatapos ay ayusin muli o gamitin na lang ang kopya.",
          u"buong proseso ng pagbawi",
+         u"Natukoy ang format mula sa audio: %s, %u channel, %u Hz (default na rate); %s beses na mas makinis kaysa sa anumang ibang pagbasa.",
+         u"Hindi malinaw na matukoy ang format mula sa audio; ginagamit ang default na format.",
      }}},
     // Divehi
     {0x0465,
@@ -968,6 +1126,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"ކުށް 3: %s ގައި ނޭނގޭ ކުށެއް.",
          u"ފައިލު '%s' ހުޅުވަމުން ދަނިކޮށް ޝެއާކުރުމުގެ ޤަވާޢިދު ފުޅޯވެއްޖެ.\nމި ފައިލު ބޭނުންކުރަމުންދާ އެހެން ހުރިހާ އެޕްލިކޭޝަނެއް ބަންދުކޮށް އަލުން މަސައްކަތްކޮށްލައްވާށެވެ.\nމިހެން ކޮށްގެންވެސް ނުވާނަމަ، ފައިލުގެ ކޮޕީއެއް ހައްދަވާ، ދެން އަލުން ރިޕެއާކުރައްވާ ނުވަތަ އޭގެ ބަދަލުގައި ކޮޕީ ބޭނުންކުރައްވާށެވެ.",
          u"ރިކަވަރީގެ މުޅި މަރުޙަލާ",
+         u"އަޑުން ފޯމެޓް ކަނޑައެޅިއްޖެ: %s، %u ޗެނަލް، %u Hz (ޑިފޯލްޓް ރޭޓް)؛ އެހެން ކޮންމެ ކިޔުމަކަށްވުރެ %s ގުނަ ހަމަ.",
+         u"އަޑުން ފޯމެޓް ސާފުކޮށް ކަނޑައެޅޭކަށް ނެތް؛ ޑިފޯލްޓް ފޯމެޓް ބޭނުންކުރެވެނީ.",
      }}},
     // Hausa (Latin)
     {0x0468,
@@ -980,6 +1140,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Kuskure 3: Kuskure da ba a sani ba a cikin %s.",
          u"Keta rabawa yayin buɗe fayil ɗin '%s'.\nDa fatan za a rufe duk wasu manhajoji da ke amfani da fayil ɗin kuma a sake gwadawa.\nIdan har yanzu bai yi aiki ba, da fatan za a yi kwafin fayil ɗin, sannan a sake gyara shi ko a yi amfani da kwafin a maimakon haka.",
          u"dukkan tsarin maidowa",
+         u"An tantance tsari daga sauti: %s, tashoshi %u, %u Hz (tsohuwar ƙima); ya fi kowane karatu santsi sau %s.",
+         u"Ba a iya tantance tsari daga sauti a fili ba; ana amfani da tsohuwar tsari.",
      }}},
     // Yoruba
     {0x046A,
@@ -992,6 +1154,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Àṣìṣe 3: Àṣìṣe tí a kò mọ̀ nínú %s.",
          u"Ìrúfin pínpín nígbà tí a ń ṣí fáìlì '%s'.\nJọ̀wọ́ pa àwọn ohun èlò mìíràn tí ń lo fáìlì náà, kí o sì gbìyànjú lẹ́ẹ̀kan sí i.\nTí kò bá ṣiṣẹ́ síbẹ̀, jọ̀wọ́ ṣe ẹ̀dà fáìlì náà, lẹ́yìn náà tún un ṣe lẹ́ẹ̀kan sí i tàbí lo ẹ̀dà náà dípò rẹ̀.",
          u"gbogbo ìlànà ìmúpadàbọ̀sípò",
+         u"A ti pinnu ọ̀nà kíkọ láti inú ohùn: %s, ikanni %u, %u Hz (ìwọ̀n àìyípadà); ó dán ní ìlọ́po %s ju kíkà mìíràn lọ.",
+         u"Kò ṣeé ṣe láti pinnu ọ̀nà kíkọ láti inú ohùn kedere; a ń lo ọ̀nà kíkọ àìyípadà.",
      }}},
     // Sesotho sa Leboa (Northern Sotho)
     {0x046C,
@@ -1004,6 +1168,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Phošo 3: Phošo yeo e sa tsebjego go %s.",
          u"Tlolo ya go abelana ge go bulwa faele '%s'.\nHle tswalela diapolikešene tše dingwe ka moka tšeo di šomišago faele gomme o leke gape.\nGe e sa dutše e sa šome, hle dira kopi ya faele, ke moka o e lokiše gape goba o šomiše kopi go e na le yona.",
          u"tshepedišo ka moka ya go bušetša",
+         u"Sebopego se laeditšwe go tšwa modumong: %s, dikanale tše %u, %u Hz (kelo ya tlwaelo); se boreledi ga %s go feta go bala gofe goba gofe.",
+         u"Sebopego ga se a kgona go laetšwa gabotse go tšwa modumong; go šomišwa sebopego sa tlwaelo.",
      }}},
     // Luxembourgish
     {0x046E,
@@ -1016,6 +1182,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Feeler 3: Onbekannte Feeler am %s.",
          u"Deelungsverletzung beim Opmaache vun der Datei '%s'.\nZoumaacht w.e.g. all aner Applikatiounen, déi op d'Datei zougräifen, a probéiert nach eng Kéier.\nWann et ëmmer nach net geet, maacht w.e.g. eng Kopie vun der Datei, flickt se dann nach eng Kéier oder benotzt amplaz d'Kopie.",
          u"ganze Recuperatiounsprozess",
+         u"Format aus dem Toun bestëmmt: %s, %u Kanäl, %u Hz (Standardfrequenz); %s-mol méi glat wéi all aner Liesart.",
+         u"D'Format konnt net kloer aus dem Toun bestëmmt ginn; d'Standardformat gëtt benotzt.",
      }}},
     // Igbo
     {0x0470,
@@ -1028,6 +1196,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Njehie 3: Njehie amaghị ama na %s.",
          u"Mmebi nkekọrịta mgbe a na-emeghe faịlụ '%s'.\nBiko mechie ngwa ọ bụla ọzọ na-eji faịlụ ahụ wee nwaa ọzọ.\nỌ bụrụ na ọ ka adịghị arụ ọrụ, biko mee otu mbipụta faịlụ ahụ, wee rụzie ya ọzọ ma ọ bụ jiri mbipụta ahụ kama.",
          u"usoro mgbake niile",
+         u"E kpebiri usoro site na ụda: %s, ọwa %u, %u Hz (ọnụego ndabara); ọ dị nro okpukpu %s karịa ọgụgụ ọ bụla ọzọ.",
+         u"Enweghị ike ikpebi usoro site na ụda nke ọma; a na-eji usoro ndabara.",
      }}},
     // Uyghur (Arabic script)
     {0x0480,
@@ -1040,6 +1210,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"خاتالىق 3: %sدا نامەلۇم خاتالىق.",
          u"'%s' ھۆججىتىنى ئاچقاندا ئورتاق ئىشلىتىش بۇزۇلدى.\nھۆججەتنى ئىشلىتىۋاتقان باشقا بارلىق ئەپلەرنى تاقاپ، قايتا سىناڭ.\nئەگەر يەنىلا ئىشلىمىسە، ھۆججەتنىڭ كۆپەيتىلمىسىنى ئېلىپ، ئاندىن قايتا رېمونت قىلىڭ ياكى ئۇنىڭ ئورنىغا كۆپەيتىلمىنى ئىشلىتىڭ.",
          u"پۈتۈن ئەسلىگە كەلتۈرۈش جەريانى",
+         u"پىچىم ئاۋازدىن بېكىتىلدى: %s، %u قانال، %u Hz (كۆڭۈلدىكى چاستوتا)؛ باشقا ھەر قانداق ئوقۇشتىن %s ھەسسە سىلىق.",
+         u"پىچىمنى ئاۋازدىن ئېنىق بېكىتكىلى بولمىدى؛ كۆڭۈلدىكى پىچىم ئىشلىتىلىدۇ.",
      }}},
     // Maori
     {0x0481,
@@ -1052,6 +1224,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Hapa 3: Hapa kāore i te mōhiotia i %s.",
          u"Takahitanga tiritahi i te whakatuwheratanga o te kōnae '%s'.\nKatia ngā taupānga kē atu e whakamahi ana i te kōnae, ka ngana anō.\nKi te kore tonu e whai hua, tēnā hangaia he tārua o te kōnae, kātahi ka whakatika anō, ka whakamahi rānei i te tārua hei whakakapi.",
          u"te tukanga whakaora katoa",
+         u"Kua whakatauhia te hōputu i te oro: %s, %u hongere, %u Hz (te auau taunoa); %s te maha ake o te māeneene i ērā atu pānuitanga katoa.",
+         u"Kāore i taea te whakatau mārama i te hōputu i te oro; ka whakamahia te hōputu taunoa.",
      }}},
     // Corsican
     {0x0483,
@@ -1064,6 +1238,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Sbagliu 3: Sbagliu scunnisciutu in %s.",
          u"Violazione di spartera à l'apertura di u schedariu '%s'.\nSerrate tutte l'altre appiecazioni chì accedenu à u schedariu è pruvate torna.\nS'ellu ùn funziona sempre micca, fate una copia di u schedariu, dopu riparatelu torna o impiegate a copia invece.",
          u"tuttu u prucessu di ricuperazione",
+         u"Furmatu determinatu da u sonu: %s, %u canali, %u Hz (frequenza predefinita); %s volte più lisciu chè ogni altra lettura.",
+         u"U furmatu ùn pò micca esse determinatu chjaramente da u sonu; hè adupratu u furmatu predefinitu.",
      }}},
     // Kinyarwanda
     {0x0487,
@@ -1076,6 +1252,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Ikosa 3: Ikosa ritazwi muri %s.",
          u"Kutubahiriza isangira mu gufungura dosiye '%s'.\nMurasabwa gufunga izindi porogaramu zose zikoresha iyi dosiye maze mwongere mugerageze.\nNiba bikomeje kwanga, murasabwa gukora kopi ya dosiye, hanyuma mwongere muyisane cyangwa mukoreshe kopi mu mwanya wayo.",
          u"igikorwa cyose cyo kugarura",
+         u"Imiterere yagenwe uhereye ku ijwi: %s, imiyoboro %u, %u Hz (igipimo gisanzwe); iroroshye inshuro %s kuruta ubundi buryo bwo gusoma.",
+         u"Imiterere ntiyashoboye kugenwa neza uhereye ku ijwi; hakoreshwa imiterere isanzwe.",
      }}},
     // Scottish Gaelic
     {0x0491,
@@ -1088,6 +1266,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Mearachd 3: Mearachd neo-aithnichte: %s.",
          u"Briseadh co-roinneadh le fosgladh an fhaidhle '%s'.\nDùin aplacaidean sam bith eile a tha a' cleachdadh an fhaidhle is feuch ris a-rithist.\nMur obraich seo fhathast, dèan lethbhreac dhen fhaidhle, an uairsin càraich às ùr e no cleachd an lethbhreac na àite.",
          u"am pròiseas aisig gu lèir",
+         u"Fòrmat air a dhearbhadh on fhuaim: %s, %u seanailean, %u Hz (an reat bunaiteach); %s tursan nas rèidhe na leughadh sam bith eile.",
+         u"Cha b' urrainn dhuinn am fòrmat a dhearbhadh gu soilleir on fhuaim; thèid am fòrmat bunaiteach a chleachdadh.",
      }}},
     // Chinese (Simplified, PRC)
     {0x0804,
@@ -1100,6 +1280,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"错误 3：%s中出现未知错误。",
          u"打开文件“%s”时发生共享冲突。\n请关闭正在访问该文件的所有其他应用程序，然后重试。\n如果仍然无法解决，请复制该文件，然后重新修复或改用该副本。",
          u"整个恢复过程",
+         u"已根据音频确定格式：%s，%u 个声道，%u Hz（默认采样率）；比其他任何解读平滑 %s 倍。",
+         u"无法根据音频明确确定格式；将使用默认格式。",
      }}},
     // Portuguese (Portugal)
     {0x0816,
@@ -1112,6 +1294,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Erro 3: Erro desconhecido em %s.",
          u"Violação de partilha ao abrir o ficheiro '%s'.\nFeche todas as outras aplicações que estejam a aceder ao ficheiro e tente novamente.\nSe mesmo assim não funcionar, faça uma cópia do ficheiro e, em seguida, volte a repará-lo ou utilize a cópia.",
          u"todo o processo de recuperação",
+         u"Formato determinado a partir do áudio: %s, %u canais, %u Hz (taxa predefinida); %s vezes mais suave do que qualquer outra leitura.",
+         u"Não foi possível determinar claramente o formato a partir do áudio; é utilizado o formato predefinido.",
      }}},
     // Spanish (Spain)
     {0x0C0A,
@@ -1124,6 +1308,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Error 3: Error desconocido en %s.",
          u"Infracción de uso compartido al abrir el archivo '%s'.\nCierre cualquier otra aplicación que esté accediendo al archivo e inténtelo de nuevo.\nSi aun así no funciona, haga una copia del archivo y, a continuación, vuelva a repararlo o utilice la copia en su lugar.",
          u"todo el proceso de recuperación",
+         u"Formato determinado a partir del audio: %s, %u canales, %u Hz (frecuencia predeterminada); %s veces más suave que cualquier otra lectura.",
+         u"No se pudo determinar con claridad el formato a partir del audio; se usa el formato predeterminado.",
      }}},
     // Serbian (Cyrillic)
     {0x0C1A,
@@ -1136,6 +1322,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Грешка 3: Непозната грешка у %s.",
          u"Кршење дељења при отварању датотеке '%s'.\nЗатворите све друге апликације које приступају датотеци и покушајте поново.\nАко и даље не ради, направите копију датотеке, а затим је поново поправите или уместо ње користите копију.",
          u"целом процесу опоравка",
+         u"Формат одређен из звука: %s, %u канала, %u Hz (подразумевана фреквенција); %s пута глаткији од било ког другог читања.",
+         u"Формат није могуће јасно одредити из звука; користи се подразумевани формат.",
      }}},
     // Bosnian (Latin)
     {0x141A,
@@ -1148,6 +1336,8 @@ constexpr EngineLanguageTexts kRows[] = {
          u"Greška 3: Nepoznata greška u %s.",
          u"Kršenje dijeljenja pri otvaranju datoteke '%s'.\nZatvorite sve druge aplikacije koje pristupaju datoteci i pokušajte ponovo.\nAko i dalje ne radi, napravite kopiju datoteke, a zatim je ponovo popravite ili umjesto nje koristite kopiju.",
          u"cijelom procesu oporavka",
+         u"Format određen iz zvuka: %s, %u kanala, %u Hz (zadana frekvencija); %s puta glađi od bilo kojeg drugog čitanja.",
+         u"Format nije moguće jasno odrediti iz zvuka; koristi se zadani format.",
      }}},
 };
 // clang-format on

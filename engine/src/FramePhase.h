@@ -15,7 +15,8 @@ class CFileEx;
 // channel order only; when the audio is smooth enough to be audio, the one whose frames end with it at
 // `end` is taken among them, unless the start came from a chunk header (startIsFound) and no part of a
 // sample had to be corrected. Noise, silence, too little audio and formats that cannot be decoded keep
-// the start. Reads at most 2 MiB of the source.
-std::uint64_t AlignedAudioStart(CFileEx& reader, const PCMFormat& format, std::uint64_t start, std::uint64_t end, bool startIsFound);
+// the start. Reads at most 2 MiB of the source. `bigEndian`: the samples are stored the other way round.
+std::uint64_t AlignedAudioStart(CFileEx& reader, const PCMFormat& format, std::uint64_t start, std::uint64_t end, bool startIsFound,
+                                bool bigEndian = false);
 
 }  // namespace kstrn

@@ -43,6 +43,7 @@ void LocateFormatAndAudio(CWAVFile5& wav, CFileEx& source)
     bool dataFound = false;
     wav.m_fmt = wav.m_options.m_fmtDefault;
     wav.m_fmtExtension.clear();
+    wav.m_uSwapBytes = 0;
     wav.m_qwDataOffset = 0;
     wav.m_qwDataSize = kUnknownDataSize;
     wav.m_qwFmtChunkOffset.reset();
@@ -55,8 +56,15 @@ void LocateFormatAndAudio(CWAVFile5& wav, CFileEx& source)
         if (formatFound)
             wav.m_dwFormatSource = KSTRN_FORMAT_FROM_SAMPLE;
     }
-    if (!formatFound)
+    if (!formatFound) {
         wav.m_dwFormatSource = KSTRN_FORMAT_FROM_DEFAULTS;
+        if (wav.m_options.DeterminesFormat()) {
+            const std::uint64_t length = source.GetLength();
+            const std::uint64_t start = dataFound ? std::min(wav.m_qwDataOffset, length) : 0;
+            const std::uint64_t end = dataFound ? std::min(length, start + std::min(wav.m_qwDataSize, length)) : length;
+            wav.DetermineFormatFromAudio(source, start, end);
+        }
+    }
     if (!dataFound)
         wav.LocateAudioWithoutDataHeader(source, fmtChunkOffset);
 }

@@ -45,7 +45,7 @@ TEST(EngineCatalogue, HoldsExactlyTheNinetyFiveLanguages)
 }
 
 // Every translation keeps the English placeholders in their order, and is a translation, not a copy.
-TEST(EngineCatalogue, EveryLanguageTranslatesAllEightTextsWithTheEnglishPlaceholders)
+TEST(EngineCatalogue, EveryLanguageTranslatesEveryTextWithTheEnglishPlaceholders)
 {
     for (const auto& row : EngineLanguageTable()) {
         for (std::size_t i = 0; i < kEngineTextIds.size(); ++i) {

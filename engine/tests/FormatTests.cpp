@@ -66,6 +66,11 @@ struct OptionsCase {
     std::uint16_t bits;
     std::uint32_t avgBytes;
     std::uint16_t blockAlign;
+    // With KSTRN_DETERMINE (or no channels at all) the value is a fallback and the audio is asked.
+    std::uint16_t fallbackChannels = channels;
+    std::uint16_t fallbackBits = bits;
+    bool determineChannels = false;
+    bool determineBits = false;
 };
 
 class DefaultFromOptions : public ::testing::TestWithParam<OptionsCase> {};
@@ -84,9 +89,11 @@ TEST_P(DefaultFromOptions, DerivesTheFormat)
     COptions o;
     o.SetOptions(&options);
     EXPECT_EQ(o.m_fmtDefault.wFormatTag, 1);
-    EXPECT_EQ(o.m_fmtDefault.nChannels, c.channels);
+    EXPECT_EQ(o.m_fmtDefault.nChannels, c.fallbackChannels);
     EXPECT_EQ(o.m_fmtDefault.nSamplesPerSec, c.rate);
-    EXPECT_EQ(o.m_fmtDefault.wBitsPerSample, c.bits);
+    EXPECT_EQ(o.m_fmtDefault.wBitsPerSample, c.fallbackBits);
+    EXPECT_EQ(o.m_bDetermineChannels, c.determineChannels);
+    EXPECT_EQ(o.m_bDetermineBits, c.determineBits);
     EXPECT_EQ(o.m_fmtDefault.nAvgBytesPerSec, c.avgBytes);
     EXPECT_EQ(o.m_fmtDefault.nBlockAlign, c.blockAlign);
     EXPECT_EQ(o.m_strSampleFile, sample);
@@ -97,10 +104,13 @@ TEST_P(DefaultFromOptions, DerivesTheFormat)
 INSTANTIATE_TEST_SUITE_P(Engine, DefaultFromOptions,
                          ::testing::Values(OptionsCase{2, 44100, 16, 176400, 4}, OptionsCase{1, 8000, 8, 8000, 1},
                                            OptionsCase{6, 96000, 24, 1728000, 18}, OptionsCase{2, 44100, 12, 88200, 2},
-                                           OptionsCase{0, 44100, 16, 0, 0}, OptionsCase{2, 44100, 0, 0, 0},
-                                           OptionsCase{8192, 4000, 64, 262144000, 0},
+                                           OptionsCase{0, 44100, 24, 264600, 6, 2, 24, true, true},
+                                           OptionsCase{KSTRN_DETERMINE | 6, 48000, 32, 1152000, 24, 6, 32, true, false},
+                                           OptionsCase{1, 22050, KSTRN_DETERMINE, 44100, 2, 1, 16, false, true},
+                                           OptionsCase{KSTRN_DETERMINE, 8000, KSTRN_DETERMINE | 8, 16000, 2, 2, 8, true, true},
+                                           OptionsCase{2, 44100, 0, 0, 0}, OptionsCase{8192, 4000, 64, 262144000, 0},
                                            // 32-bit arithmetic wraps the average rate
-                                           OptionsCase{65535, 4294967295u, 64, 0xFFF80008u, 65528}));
+                                           OptionsCase{32767, 4294967295u, 64, 0xFFFC0008u, 65528}));
 
 TEST(COptions, NullSampleIsEmptyAndNullRecordKeepsTheBuiltInDefault)
 {

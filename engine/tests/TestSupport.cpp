@@ -117,9 +117,6 @@ Bytes ToneAudio(std::size_t count, unsigned seed)
     return audio;
 }
 
-namespace {
-
-// One sample at full scale [-1, 1) in the little-endian bytes of its format.
 void PutSample(Bytes& out, double value, std::uint16_t bits, std::uint16_t tag)
 {
     if (tag == 3) {
@@ -134,8 +131,6 @@ void PutSample(Bytes& out, double value, std::uint16_t bits, std::uint16_t tag)
             out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     }
 }
-
-}  // namespace
 
 Bytes ToneFrames(std::size_t frames, std::uint16_t channels, std::uint16_t bits, std::uint16_t tag, double level)
 {

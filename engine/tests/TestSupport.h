@@ -46,6 +46,8 @@ Bytes ToneAudio(std::size_t count, unsigned seed = 1);
 // swell, peaking at `level` of full scale. Tag 1: 8-bit unsigned, 16, 24 or 32-bit signed; tag 3: 32 or 64-bit float.
 Bytes ToneFrames(std::size_t frames, std::uint16_t channels, std::uint16_t bits, std::uint16_t tag = 1, double level = 0.5);
 Bytes RandomBytes(std::size_t count, unsigned seed);
+// One sample at full scale [-1, 1) in the little-endian bytes of its format (tags as for ToneFrames).
+void PutSample(Bytes& out, double value, std::uint16_t bits, std::uint16_t tag);
 
 void PutLE32(Bytes& bytes, std::size_t at, std::uint32_t value);
 std::uint32_t GetLE32(const Bytes& bytes, std::size_t at);

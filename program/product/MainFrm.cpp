@@ -60,6 +60,8 @@ void TMainForm::BuildProductOptions()
 
     grbDefaultWAVParams = MakeNamed<QGroupBox>("grbDefaultWAVParams");
     auto* grid = new QGridLayout(grbDefaultWAVParams);
+    chkAutoFormat = MakeNamed<QCheckBox>("chkAutoFormat");
+    grid->addWidget(chkAutoFormat, 0, 0, 1, 2);
     labNumChannels = MakeNamed<QLabel>("labNumChannels");
     txtNumChannels = MakeNamed<QSpinBox>("txtNumChannels");
     txtNumChannels->setRange(1, 65535);
@@ -75,8 +77,8 @@ void TMainForm::BuildProductOptions()
         {labNumChannels, txtNumChannels}, {labSampleRate, txtSampleRate}, {labBitsPerSample, txtBitsPerSample}};
     for (int r = 0; r < 3; ++r) {
         rows[r].first->setBuddy(rows[r].second);
-        grid->addWidget(rows[r].first, r, 0);
-        grid->addWidget(rows[r].second, r, 1);
+        grid->addWidget(rows[r].first, r + 1, 0);
+        grid->addWidget(rows[r].second, r + 1, 1);
     }
     grid->setColumnStretch(2, 1);
 
@@ -226,6 +228,7 @@ void TMainForm::ApplyUIStrings()
     chkOpenFixed->setText(mendo::SOpenFixedFileOption);
     labSampleFilePrompt->setText(SSampleFilePrompt);
     grbDefaultWAVParams->setTitle(SDefaultWAVParamsGroupCaption);
+    chkAutoFormat->setText(SAutoDeterminedFormat);
     labNumChannels->setText(SNumChannelsPrompt);
     labSampleRate->setText(SSampleRatePrompt);
     labBitsPerSample->setText(SBitsPerSamplePrompt);
@@ -242,6 +245,7 @@ void TMainForm::LoadOptions()
     txtNumChannels->setValue(s.NumChannels);
     txtSampleRate->setValue(static_cast<quint32>(s.SampleRate));
     txtBitsPerSample->setValue(s.BitsPerSample);
+    chkAutoFormat->setChecked(s.AutoFormat);
     // A damaged value took its default; the window says which, once everything is in place.
     if (!s.InvalidValues.isEmpty())
         throw mendo::RegistryError(s.InvalidValues.join('\n').toStdString());
@@ -256,6 +260,7 @@ void TMainForm::SaveOptions()
     s.NumChannels = txtNumChannels->value();
     s.SampleRate = static_cast<int>(static_cast<quint32>(std::trunc(txtSampleRate->value())));
     s.BitsPerSample = txtBitsPerSample->value();
+    s.AutoFormat = chkAutoFormat->isChecked();
     const std::unique_ptr<mendo::TMendoSetting> setting = std::move(FSetting);
     setting->SaveSetting();
 }
@@ -263,7 +268,7 @@ void TMainForm::SaveOptions()
 void TMainForm::AddSettingInfo(QStringList& lines)
 {
     lines << QStringLiteral("Setting Information:") << mendo::CheckBoxStateLine(chkOpenFixed) << labSampleFilePrompt->text()
-          << txtSampleFile->text() << grbDefaultWAVParams->title()
+          << txtSampleFile->text() << grbDefaultWAVParams->title() << mendo::CheckBoxStateLine(chkAutoFormat)
           << labNumChannels->text() + ' ' + QString::number(txtNumChannels->value())
           << labSampleRate->text() + ' ' + QString::number(static_cast<quint32>(std::trunc(txtSampleRate->value())))
           << labBitsPerSample->text() + ' ' + QString::number(txtBitsPerSample->value()) << labTempDir->text() + ' ' + txtTempDir->text()
@@ -279,9 +284,10 @@ void TMainForm::GetRepairOptionsStruct(TOptionsStruct& options)
     // The engine writes its output into the folder the user chose, the system's when none is set.
     FTempDir = txtTempDir->text().trimmed();
     options.lpszTempDirStr = FTempDir.isEmpty() ? nullptr : reinterpret_cast<const char16_t*>(FTempDir.utf16());
-    options.wNumChannels = static_cast<std::uint16_t>(txtNumChannels->value());
+    const std::uint16_t determine = chkAutoFormat->isChecked() ? KSTRN_DETERMINE : 0;
+    options.wNumChannels = static_cast<std::uint16_t>(txtNumChannels->value() | determine);
     options.dwSampleRate = static_cast<std::uint32_t>(std::trunc(txtSampleRate->value()));
-    options.wBitsPerSample = static_cast<std::uint16_t>(txtBitsPerSample->value());
+    options.wBitsPerSample = static_cast<std::uint16_t>(txtBitsPerSample->value() | determine);
 }
 
 }  // namespace kestrune

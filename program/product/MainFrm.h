@@ -44,6 +44,7 @@ protected:
     QLineEdit* txtSampleFile;
     QPushButton* btnSampleMore;
     QGroupBox* grbDefaultWAVParams;
+    QCheckBox* chkAutoFormat;  // the audio tells the format; the three values are the fallback
     QLabel* labNumChannels;
     QSpinBox* txtNumChannels;
     QLabel* labSampleRate;

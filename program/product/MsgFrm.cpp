@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 
+#include "AudioVerdict.h"
 #include "MendoUtils.h"
 #include "SpecStrings.h"
 #include "controls/NamedWidget.h"
@@ -153,6 +155,16 @@ void OpenMedia(QMediaPlayer& player, const QString& fileName)
         throw MediaOpenError(OpenErrorText(player, fileName).toStdString());
 }
 
+// What the verdict on the output adds to the message: a line when it sounds like noise or is almost all
+// silence, before anyone presses Play; nothing for audio, or for a file it cannot judge.
+QString VerdictLine(const QString& fileName)
+{
+    const std::optional<AudioVerdict> verdict = JudgeWavFile(fileName.toStdString());
+    if (!verdict || verdict->soundsLikeAudio)
+        return {};
+    return QStringLiteral("<BR><BR>") + (verdict->almostSilent ? SOutputAlmostSilent : SOutputSoundsLikeNoise).toHtmlEscaped();
+}
+
 }  // namespace
 
 TMsgForm::TMsgForm(QWidget* owner, const mendo::SkinData* formSkinData, const mendo::SkinData* ctrlSkinData, const QString& message,
@@ -160,7 +172,7 @@ TMsgForm::TMsgForm(QWidget* owner, const mendo::SkinData* formSkinData, const me
     : TMendoMsgForm(owner, formSkinData, ctrlSkinData, message), MediaPlayer(new QMediaPlayer(this)), m_audioOutput(new QAudioOutput(this))
 {
     setWindowTitle(SRepairSuccessTitle);
-    labMsg->setText(message);
+    labMsg->setText(message + VerdictLine(tempFileName));
     labMsg->move(71, 14);
     labMsg->setFixedWidth(kMessageWidth);
     imgIcon->move(21, 25);

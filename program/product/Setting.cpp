@@ -25,6 +25,7 @@ void TSetting::LoadSetting()
     NumChannels = key.ReadInteger(QStringLiteral("NumChannels"), 2);
     SampleRate = key.ReadInteger(QStringLiteral("SampleRate"), 44100);
     BitsPerSample = key.ReadInteger(QStringLiteral("BitsPerSample"), 16);
+    AutoFormat = key.ReadBool(QStringLiteral("AutoFormat"), true);
     TempDir = key.ReadString(QStringLiteral("TempDir"), DefaultTempDir());
     BufSize = key.ReadInteger(QStringLiteral("BufSize"), 512);
 }
@@ -39,6 +40,7 @@ void TSetting::SaveSetting()
     key.WriteInteger(QStringLiteral("NumChannels"), NumChannels);
     key.WriteInteger(QStringLiteral("SampleRate"), SampleRate);
     key.WriteInteger(QStringLiteral("BitsPerSample"), BitsPerSample);
+    key.WriteBool(QStringLiteral("AutoFormat"), AutoFormat);
     key.WriteString(QStringLiteral("TempDir"), TempDir);
     key.WriteInteger(QStringLiteral("BufSize"), BufSize);
     store.Save();

@@ -21,6 +21,9 @@ public:
     int NumChannels = 0;
     int SampleRate = 0;
     int BitsPerSample = 0;
+    // Whether the audio of a source without a format tells channels, bits and encoding; the three
+    // values above are then the fallback. On for new settings.
+    bool AutoFormat = true;
     // TempDir and BufSize are the framework's fields, kept under the product's key as well.
 
 private:

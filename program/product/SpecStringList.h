@@ -33,6 +33,9 @@ SPEC_TEXT(PlayMsgForm, SUseSampleFilePrompt,
           "the default parameters for the WAV file and try again.")
 SPEC_TEXT(PlayMsgForm, SGoToOptionsCaption, "Go to \"Options\" tab")
 SPEC_TEXT(PlayMsgForm, SNoAudioOutputPrompt, "No audio output found: playback is off.")
+SPEC_TEXT(PlayMsgForm, SOutputSoundsLikeNoise,
+          "The repaired file sounds like noise rather than audio: a sample file or other default parameters will help.")
+SPEC_TEXT(PlayMsgForm, SOutputAlmostSilent, "The repaired file is almost all silence.")
 SPEC_TEXT(PlayMsgForm, SMediaOpenError, "Cannot play the repaired file '%s': %s")
 SPEC_TEXT(PlayMsgForm, SMediaNoAnswerReason, "the media system did not answer in time")
 SPEC_TEXT(PlayMsgForm, SNoPlayableAudioReason, "it holds no playable audio")

@@ -39,9 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::u16string src16 = kstrn::FromUtf8(src);
     TOptionsStruct options{};
-    options.wNumChannels = 2;
+    // Half the inputs ask the audio for the format, as both front ends do by default.
+    const std::uint16_t determine = size % 2 ? KSTRN_DETERMINE : 0;
+    options.wNumChannels = static_cast<std::uint16_t>(2 | determine);
     options.dwSampleRate = 44100;
-    options.wBitsPerSample = 16;
+    options.wBitsPerSample = static_cast<std::uint16_t>(16 | determine);
     TRepairCallBlock block{src16.c_str(), &options, 0, nullptr, StopNever, nullptr};
     KSTRN_MaskCallBlock(&block);
     KSTRN_Repair(&block);

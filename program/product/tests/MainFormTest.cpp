@@ -801,13 +801,20 @@ private slots:
         TOptionsStruct options{};
         m_form->GetRepairOptionsStruct(options);
         QCOMPARE(options.dwSampleRate, 4294967295u);
-        QCOMPARE(options.wNumChannels, quint16(1));
-        QCOMPARE(options.wBitsPerSample, quint16(16));
+        // New settings let the audio tell the format; the three values are its fallback.
+        QVERIFY(Child<QCheckBox>("chkAutoFormat")->isChecked());
+        QCOMPARE(options.wNumChannels, quint16(KSTRN_DETERMINE | 1));
+        QCOMPARE(options.wBitsPerSample, quint16(KSTRN_DETERMINE | 16));
         QCOMPARE(options.wLangID, quint16(0x0409));
         QCOMPARE(QString::fromUtf16(options.lpszSampleFile), QStringLiteral("/rec/sample.wav"));
         // The engine writes into the temporary folder of the options.
         QCOMPARE(QString::fromUtf16(options.lpszTempDirStr), Child<QLineEdit>("txtTempDir")->text());
         QVERIFY(!Child<QCheckBox>("chkOpenFixed")->isEnabled());  // the product cannot open a repaired file
+
+        Child<QCheckBox>("chkAutoFormat")->setChecked(false);
+        m_form->GetRepairOptionsStruct(options);
+        QCOMPARE(options.wNumChannels, quint16(1));
+        QCOMPARE(options.wBitsPerSample, quint16(16));
     }
 };
 

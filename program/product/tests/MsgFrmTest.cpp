@@ -2,6 +2,7 @@
 #include <QAudioDevice>
 #include <QDir>
 #include <QMediaDevices>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <algorithm>
@@ -356,6 +357,34 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(CountEnds(statuses), 1, kEndTimeoutMs);
         QTest::qWait(500);
         QCOMPARE(CountEnds(statuses), 1);
+    }
+
+    // Before anyone presses Play, the message says when the output sounds like noise or is almost all silence.
+    void verdictOnTheOutput_data()
+    {
+        QTest::addColumn<QByteArray>("wav");
+        QTest::addColumn<QString>("added");
+        const QByteArray tone = ToneWav(1000);
+        QByteArray noise = tone;
+        QByteArray silence = tone;
+        QRandomGenerator random(7);
+        for (qsizetype i = 44; i < tone.size(); ++i) {
+            noise[i] = static_cast<char>(random.bounded(256));
+            silence[i] = 0;
+        }
+        QTest::newRow("audio") << tone << QString();
+        QTest::newRow("noise") << noise << QStringLiteral("<BR><BR>") + kestrune::SOutputSoundsLikeNoise;
+        QTest::newRow("silence") << silence << QStringLiteral("<BR><BR>") + kestrune::SOutputAlmostSilent;
+        QTest::newRow("no samples to judge") << ToneWav(0) << QString();
+    }
+    void verdictOnTheOutput()
+    {
+        QFETCH(QByteArray, wav);
+        QFETCH(QString, added);
+        const QString path = m_dir.filePath(QStringLiteral("verdict.wav"));
+        QVERIFY(WriteFile(path, wav));
+        Fixture fx(path);
+        QCOMPARE(Child<QLabel>(fx.form, "labMsg")->text(), QStringLiteral("<B>Repaired.</B>") + added);
     }
 
     void results_data()
