@@ -13,6 +13,7 @@ SPEC_TEXT(MainForm, SSaveVerboseLogCaption, "Save &Verbose Log")
 SPEC_TEXT(MainForm, SBatchSrcFileFormatLabel, "Source file for&mat:")
 SPEC_TEXT(MainForm, SBatchDstFileFormatLabel, "Output file forma&t:")
 SPEC_FRAMEWORK_TEXT(MainForm, SOpenFixedFileOption, "Op&en the fixed file when finished")
+SPEC_TEXT(MainForm, SKeepMetadataOption, "Keep &metadata chunks (bext, LIST/INFO, iXML, cue) in the fixed file")
 SPEC_TEXT(MainForm, SSampleFilePrompt,
           "Record a sample file using the same device that recorded the source file, which can help us to repair the source file (&S):")
 SPEC_TEXT(MainForm, SDefaultWAVParamsGroupCaption, "Default parameters for WAV file:")

@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(kestrune::SPlayCaption, QStringLiteral("&Abspielen"));
         QCOMPARE(mendo::SOpenFilter, QStringLiteral("WAV files (*.wav)|*.wav|All files (*.*)|*.*"));
         QCOMPARE(kestrune::SGoToOptionsCaption, QStringLiteral("Go to \"Options\" tab"));
-        QCOMPARE(SpecTextEntries().size(), 38u);
+        QCOMPARE(SpecTextEntries().size(), 39u);
     }
 
     void shippedTranslationsKeepPlaceholdersAndAccelerators() { CheckShippedTranslations(SpecTextEntries(), QStringLiteral(LANG_FOLDER)); }
