@@ -10,6 +10,7 @@
 #include "MendoUtils.h"
 #include "MsgFrmTestSupport.h"
 #include "TestUpdateServer.h"
+#include "controls/FileDialog.h"
 #include "controls/SkinMessageBox.h"
 #include "settings/RegistryStore.h"
 #include "update/CheckUpdateFrm.h"
@@ -142,6 +143,21 @@ private slots:
         QVERIFY2(m_logAtCheck.contains(QStringLiteral("Repair process completes.")), qPrintable(m_logAtCheck.join('\n')));
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(m_form->isVisible());
+    }
+
+    // A batch that runs when the window first shows keeps the check waiting until the batch is over.
+    void batchRunsToItsEndFirst()
+    {
+        Start({});
+        m_form->findChild<QPushButton*>(QStringLiteral("btnBatchRepairTab"))->click();
+        mendo::FileDialog::SetNextAnswers({{{WriteSource(), WriteSource()}}});
+        m_form->findChild<QPushButton*>(QStringLiteral("btnAddFiles"))->click();
+        SkinMessageBox::SetNextAnswers({Answer::Ok});  // the summary
+        m_form->findChild<QPushButton*>(QStringLiteral("btnRepairFiles"))->click();
+        QVERIFY(!CheckSeen());
+        QTRY_VERIFY(CheckSeen());
+        QVERIFY2(m_logAtCheck.contains(QStringLiteral("2 file(s) repaired successfully.")), qPrintable(m_logAtCheck.join('\n')));
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
     // With /E the program ends after its repair and never asks the server.
