@@ -9,24 +9,7 @@
 #include "AppSetup.h"
 #include "DialogCloser.h"
 #include "MainFrm.h"
-
-namespace {
-
-// Counts the paint events the window's widgets receive.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-}  // namespace
+#include "PaintCounter.h"
 
 int main(int argc, char** argv)
 {

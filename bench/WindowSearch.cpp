@@ -9,28 +9,11 @@
 #include <cstdio>
 
 #include "AppSetup.h"
+#include "PaintCounter.h"
 #include "controls/SkinMessageBox.h"
 #include "search/SearchFrm.h"
 #include "text/IniReader.h"
 #include "text/MendoLoadStr.h"
-
-namespace {
-
-// Counts the paint events the window's widgets receive.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
