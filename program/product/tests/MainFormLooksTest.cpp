@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -83,8 +84,9 @@ private slots:
     void everyCaptionFitsItsControl_data()
     {
         QTest::addColumn<QString>("language");
-        for (const char* code : {"ENU", "DEU", "FRA", "ESN", "ITA", "PIG", "RUS", "PLK", "JPN", "CHS", "KOR"})
-            QTest::newRow(code) << code;
+        // Every shipped language file.
+        for (const QString& file : QDir(QStringLiteral(SOURCE_ROOT "/Lang")).entryList({QStringLiteral("kestrune_*.ini")}))
+            QTest::newRow(qPrintable(file.mid(9, 3))) << file.mid(9, 3);
     }
     void everyCaptionFitsItsControl()
     {

@@ -1,6 +1,7 @@
 // The search window in its skin: every caption fits its control in each shipped language.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,8 +41,9 @@ private slots:
     void everyCaptionFitsItsControl_data()
     {
         QTest::addColumn<QString>("language");
-        for (const char* code : {"ENU", "DEU", "FRA", "ESN", "ITA", "PIG", "RUS", "PLK", "JPN", "CHS", "KOR"})
-            QTest::newRow(code) << code;
+        // Every shipped language file.
+        for (const QString& file : QDir(QStringLiteral(SOURCE_ROOT "/Lang")).entryList({QStringLiteral("kestrune_*.ini")}))
+            QTest::newRow(qPrintable(file.mid(9, 3))) << file.mid(9, 3);
     }
     void everyCaptionFitsItsControl()
     {
