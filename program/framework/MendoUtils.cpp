@@ -1,6 +1,7 @@
 // The shared utilities.
 #include "MendoUtils.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -328,6 +329,14 @@ void OpenHelpFile(QWidget* owner)
     const QString helpFile = QCoreApplication::instance() ? QCoreApplication::instance()->property("helpFile").toString() : QString();
     if (!helpFile.isEmpty())
         OpenFileWithShell(owner, helpFile);
+}
+
+void AddHelpKey(QWidget* dialog)
+{
+    auto* helpContents = new QAction(dialog);
+    helpContents->setShortcut(QKeySequence::HelpContents);
+    QObject::connect(helpContents, &QAction::triggered, dialog, [dialog] { OpenHelpFile(dialog); });
+    dialog->addAction(helpContents);
 }
 
 void CopySkinData(const SkinData& source, SkinData& target)

@@ -77,6 +77,8 @@ bool OpenWebAddress(const QString& address);
 // Opens the application's help file, as the main window names it when it applies its interface texts
 // (Help/<program>_<code>.html, the English one when the language has none). Failures pass silently.
 void OpenHelpFile(QWidget* owner);
+// Gives a dialog the help key (F1), which opens the help file.
+void AddHelpKey(QWidget* dialog);
 
 // Makes the target use the source's stored skin, skin list and index, and dialog texts, where the source has them.
 void CopySkinData(const SkinData& source, SkinData& target);

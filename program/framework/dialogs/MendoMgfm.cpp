@@ -1,7 +1,6 @@
 // The framework's message dialog: skins, icon, message label, Close button, help key and the layout on showing.
 #include "dialogs/MendoMgfm.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -58,10 +57,7 @@ TMendoMsgForm::TMendoMsgForm(QWidget* owner, const SkinData* formSkinData, const
     // Escape and the window manager reject the dialog; the callers know only Close's result.
     connect(this, &QDialog::rejected, this, [this] { setResult(mrCancel); });
 
-    auto* helpContents = new QAction(this);
-    helpContents->setShortcut(QKeySequence::HelpContents);
-    connect(helpContents, &QAction::triggered, this, [this] { OpenHelpFile(this); });
-    addAction(helpContents);
+    AddHelpKey(this);
 }
 
 void TMendoMsgForm::showEvent(QShowEvent* event)

@@ -188,6 +188,7 @@ QWidget* TMendoMainForm::BuildBatchPage()
     FileList->header()->resizeSection(1, 300);
     FileList->header()->resizeSection(2, 189);
     FileList->installEventFilter(this);  // Delete and Shift+Delete
+    labBatchFileListPrompt->setBuddy(FileList);
     page->addWidget(labBatchFileListPrompt);
     auto* listRow = new QHBoxLayout;
     listRow->addWidget(FileList, 1);

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include "MendoUtils.h"
 #include "controls/MendoPanel.h"
 #include "controls/NamedWidget.h"
 #include "search/SearchFrm.h"
@@ -214,7 +215,6 @@ QWidget* TSearchForm::BuildResults()
 
     auto* buttons = new QHBoxLayout;
     btnHelp = MakeNamed<QPushButton>("btnHelp");
-    btnHelp->setEnabled(false);  // the help pages arrive with their own feature
     btnAddSelected = MakeNamed<QPushButton>("btnAddSelected");
     btnSelectAll = MakeNamed<QPushButton>("btnSelectAll");
     btnUnselectAll = MakeNamed<QPushButton>("btnUnselectAll");
@@ -231,6 +231,8 @@ QWidget* TSearchForm::BuildResults()
     connect(btnSelectAll, &QPushButton::clicked, this, &TSearchForm::btnSelectAllClick);
     connect(btnUnselectAll, &QPushButton::clicked, this, &TSearchForm::btnUnselectAllClick);
     connect(btnClose, &QPushButton::clicked, this, &TSearchForm::btnCloseClick);
+    connect(btnHelp, &QPushButton::clicked, this, [this] { OpenHelpFile(this); });
+    AddHelpKey(this);
     return palResults;
 }
 

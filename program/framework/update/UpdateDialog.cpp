@@ -1,7 +1,6 @@
 // The common frame of the update's dialogs.
 #include "update/UpdateDialog.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QStyle>
@@ -35,10 +34,7 @@ TUpdateDialog::TUpdateDialog(QWidget* owner, const SkinData* formSkinData, const
     setPalette(background);
     setFixedSize(clientWidth, clientHeight);
 
-    auto* helpContents = new QAction(this);
-    helpContents->setShortcut(QKeySequence::HelpContents);
-    connect(helpContents, &QAction::triggered, this, [this] { OpenHelpFile(this); });
-    addAction(helpContents);
+    AddHelpKey(this);
 }
 
 void TUpdateDialog::showEvent(QShowEvent* event)

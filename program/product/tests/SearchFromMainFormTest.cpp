@@ -16,6 +16,7 @@
 #include "MendoUtils.h"
 #include "search/SearchFrm.h"
 #include "settings/RegistryStore.h"
+#include "tests/UrlRecorder.h"
 #include "text/AppLang.h"
 #include "text/IniReader.h"
 
@@ -135,6 +136,21 @@ private slots:
         });
         SearchButton()->click();
         QCOMPARE(Source()->text(), QStringLiteral("/earlier/choice.wav"));
+    }
+
+    // Help and F1 in the search window open the main window's help page.
+    void helpOpensTheHelpPage()
+    {
+        UrlRecorder opener;
+        OnSearchWindow([&](TSearchForm* form) {
+            ChildOf<QPushButton>(form, "btnHelp")->click();
+            QTest::keyClick(form, Qt::Key_F1);
+            ChildOf<QPushButton>(form, "btnClose")->click();
+        });
+        SearchButton()->click();
+        QCOMPARE(opener.opened.size(), 2);
+        for (const QUrl& url : opener.opened)
+            QVERIFY2(url.toLocalFile().endsWith(QStringLiteral("/Help/kestrune_ENU.html")), qPrintable(url.toString()));
     }
 
     // From the batch tab several files come back at once, each into the list once.
