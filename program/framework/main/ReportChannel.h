@@ -50,7 +50,9 @@ private:
     static constexpr int kHandled = 3;
 
     std::atomic<int> m_state{kIdle};
-    std::atomic<bool> m_woken{false};  // a Wake not yet taken by a wait: one before the wait counts too
+    std::atomic<bool> m_woken{false};
+    std::atomic<int> m_sendSpinUs{50};  // how long each side spins before it sleeps, adapted as it goes
+    std::atomic<int> m_waitSpinUs{50};  // a Wake not yet taken by a wait: one before the wait counts too
     std::uint32_t m_code = 0;
     void* m_param = nullptr;
     std::mutex m_mutex;  // only for the window thread's sleep
