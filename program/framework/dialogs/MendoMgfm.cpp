@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "MendoUtils.h"
+#include "controls/DialogLook.h"
 #include "controls/NamedWidget.h"
 #include "text/MendoStrings.h"
 
@@ -20,28 +21,14 @@ constexpr int kButtonHeight = 30;
 constexpr int kMessageToButtons = 16;
 constexpr int kHeightAllowance = 80;  // the window's margins around the message and the button row
 
-const QColor kBackground(238, 247, 255);
-
 }  // namespace
 
 TMendoMsgForm::TMendoMsgForm(QWidget* owner, const SkinData* formSkinData, const SkinData* ctrlSkinData, const QString& /*message*/)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), imgIcon(MakeNamed<QLabel>("imgIcon", this)),
       labMsg(MakeNamed<QLabel>("labMsg", this)), btnClose(MakeNamed<QPushButton>("btnClose", SCloseCaption, this))
 {
-    if (formSkinData)
-        CopySkinData(*formSkinData, bsFormSkinData);
-    if (ctrlSkinData)
-        CopySkinData(*ctrlSkinData, bsCtrlSkinData);
-    if (!bsFormSkinData.storedSkin.isEmpty())
-        setStyleSheet(bsFormSkinData.storedSkin);
-
+    ApplyDialogLook(*this, formSkinData, ctrlSkinData, bsFormSkinData, bsCtrlSkinData);
     setWindowTitle(QStringLiteral("Information"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, kBackground);
-    setPalette(background);
 
     imgIcon->setGeometry(21, 21, kIconSize, kIconSize);
     imgIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(kIconSize, kIconSize));

@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "MendoUtils.h"
+#include "controls/DialogLook.h"
 #include "controls/NamedWidget.h"
 #include "main/MendoMain.h"
 
@@ -13,25 +14,13 @@ namespace mendo {
 namespace {
 
 constexpr int kIconSize = 32;
-const QColor kBackground(238, 247, 255);
 
 }  // namespace
 
 TUpdateDialog::TUpdateDialog(QWidget* owner, const SkinData* formSkinData, const SkinData* ctrlSkinData, int clientWidth, int clientHeight)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    if (formSkinData)
-        CopySkinData(*formSkinData, bsFormSkinData);
-    if (ctrlSkinData)
-        CopySkinData(*ctrlSkinData, bsCtrlSkinData);
-    if (!bsFormSkinData.storedSkin.isEmpty())
-        setStyleSheet(bsFormSkinData.storedSkin);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, kBackground);
-    setPalette(background);
+    ApplyDialogLook(*this, formSkinData, ctrlSkinData, bsFormSkinData, bsCtrlSkinData);
     setFixedSize(clientWidth, clientHeight);
 
     AddHelpKey(this);
