@@ -10,8 +10,8 @@
 #include "text/IniReader.h"
 #include "text/MendoStrings.h"
 
-// Every text of every shipped file keeps the English placeholders in order, at most one accelerator,
-// and, for the elapsed-time patterns, an unquoted part of time letters only.
+// Every shipped file holds every text, each keeping the English placeholders in order, at most one
+// accelerator, and, for the elapsed-time patterns, an unquoted part of time letters only.
 inline void CheckShippedTranslations(std::span<const mendo::TextEntry> entries, const QString& folder)
 {
     static const QRegularExpression placeholder(QStringLiteral("%(\\.0n|[sdu%])"));
@@ -30,8 +30,10 @@ inline void CheckShippedTranslations(std::span<const mendo::TextEntry> entries, 
         for (const mendo::TextEntry& e : entries) {
             const QString key = QString::fromLatin1(e.key);
             const QString english = QString::fromUtf8(e.english);
-            const QString text = reader.ReadString(QString::fromLatin1(e.section), key, english);
+            static const QString missing = QStringLiteral("\x01missing");
+            const QString text = reader.ReadString(QString::fromLatin1(e.section), key, missing);
             const QString where = file + ' ' + key + ": " + text;
+            QVERIFY2(text != missing, qPrintable(where));
             QVERIFY2(placeholders(text) == placeholders(english), qPrintable(where));
             QVERIFY2(QString(text).remove(QStringLiteral("&&")).count('&') <= 1, qPrintable(where));
             if (patterns.contains(key)) {
