@@ -28,6 +28,7 @@
 #include "controls/FileDialog.h"
 #include "main/TerminationSignal.h"
 #include "settings/RegistryStore.h"
+#include "text/AppLang.h"
 
 using mendo::FileDialog;
 using mendo::SkinMessageBox;
@@ -500,6 +501,39 @@ private slots:
         QVERIFY(srcLeft > Child("labSelSrcFile")->x() + Child("labSelSrcFile")->sizeHint().width());
         QVERIFY(srcLeft > Child("labSelDstFile")->x() + Child("labSelDstFile")->sizeHint().width());
         QCOMPARE(Child("txtDstFile")->x(), srcLeft);
+    }
+
+    // The direction comes from the language, not from its file: Arabic turns the window, the result dialog and the log right
+    // to left, with paths and numbers isolated inside the log's sentences; English turns them back.
+    void rightToLeftLanguageTurnsTheWholeProgram()
+    {
+        auto* languages = Child<QComboBox>("cmbLang");
+        mendo::TAppLang::SetLangComboBoxStr(languages, QStringLiteral("ARA"));
+        QCOMPARE(mendo::TAppLang::GetLangComboBoxStr(languages), QStringLiteral("ARA"));
+        QCOMPARE(m_form->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(Child("txtSrcFile")->layoutDirection(), Qt::RightToLeft);
+        QApplication::processEvents();
+        QVERIFY(Child("labSelSrcFile")->x() > Child("txtSrcFile")->x());  // the label stands right of its box
+
+        const QString src = WriteSource(QStringLiteral("arabic.wav"), 1.0);
+        Child<QLineEdit>("txtSrcFile")->setText(src);
+        Qt::LayoutDirection dialogDirection = Qt::LeftToRight;
+        OnNextDialog<kestrune::TMsgForm>([&](kestrune::TMsgForm* d) {
+            dialogDirection = d->layoutDirection();
+            d->reject();
+        });
+        QTest::mouseClick(Child<QPushButton>("btnRepair"), Qt::LeftButton);
+        QVERIFY(QFile::remove(Path(QStringLiteral("arabic_fixed.wav"))));
+        QCOMPARE(dialogDirection, Qt::RightToLeft);
+        const QString isolatedSource = QChar(0x2068) + src + QChar(0x2069);
+        const QString isolatedBytes = QChar(0x2068) + QStringLiteral("176400") + QChar(0x2069);  // the engine's count
+        QVERIFY2(!Log().filter(isolatedSource).isEmpty(), qPrintable(Log().join('\n')));
+        QVERIFY2(!Log().filter(isolatedBytes).isEmpty(), qPrintable(Log().join('\n')));
+
+        mendo::TAppLang::SetLangComboBoxStr(languages, QStringLiteral("ENU"));
+        QCOMPARE(m_form->layoutDirection(), Qt::LeftToRight);
+        QApplication::processEvents();
+        QVERIFY(Child("labSelSrcFile")->x() < Child("txtSrcFile")->x());
     }
 
     void browseButtonFillsItsBox_data()
