@@ -452,6 +452,21 @@ private slots:
         QTRY_VERIFY(!m_form->isVisible());  // the exit switch closes the window, which ends the program
     }
 
+    // "Open with Kestrune" in a file manager starts the program with the file's whole path alone (the desktop entry's %f):
+    // it is repaired at start and the window stays open.
+    void fileOpenedFromTheFileManagerIsRepairedAtStart()
+    {
+        const QString src = WriteSource(QStringLiteral("Take 1 – señal.wav"), 0.3);
+        m_form->FormDestroy();
+        m_form = std::make_unique<kestrune::TMainForm>();
+        OnNextDialog<kestrune::TMsgForm>([](kestrune::TMsgForm* d) { d->reject(); });
+        m_form->FormCreate({src});
+        QVERIFY(QFile::exists(Path(QStringLiteral("Take 1 – señal_fixed.wav"))));
+        QCOMPARE(Child<QLineEdit>("txtSrcFile")->text(), src);
+        QTest::qWait(50);
+        QVERIFY(m_form->isVisible());
+    }
+
     void commandLineWithOnlySwitchesOrAMissingFileSaysSo()
     {
         m_form->FormDestroy();
