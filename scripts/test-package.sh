@@ -51,5 +51,15 @@ echo "-- kestrune from the package"
 version=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/kestrune" --version)
 [ "$version" = "kestrune $(sed -n 's/^Version: //p' <(dpkg-deb -f "$deb"))" ] || fail "kestrune --version says '$version'"
 echo "$version"
-bash -n "$root/usr/share/bash-completion/completions/kestrune-cli" || fail "the completion script is no valid bash"
+
+echo "-- completion of kestrune-cli"
+# Completes the last word of a command line as bash would, printing the candidates on one line.
+complete_words() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _kestrune_cli; echo "${COMPREPLY[*]}"' \
+    _ "$root/usr/share/bash-completion/completions/kestrune-cli" "$@"
+}
+[ "$(complete_words kestrune-cli re)" = repair ] || fail "'kestrune-cli re' completes to '$(complete_words kestrune-cli re)'"
+[ "$(complete_words kestrune-cli repair --lang de)" = DEU ] || fail "--lang de completes to '$(complete_words kestrune-cli repair --lang de)'"
+[ "$(complete_words kestrune-cli repair --lang '' | wc -w)" = 95 ] || fail "--lang does not offer the 95 language codes"
+[ "$(complete_words kestrune-cli repair --ov)" = --overwrite ] || fail "--ov completes to '$(complete_words kestrune-cli repair --ov)'"
 echo "Package checks passed: $(basename "$deb")"
