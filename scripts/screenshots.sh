@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the program under a virtual X display and saves pictures of it into docs/screenshots/:
-# the Repair tab during and after a repair, the result dialog, the Options tab, the search window and the
-# Batch Repair tab after a run.
+# the Repair tab during and after a repair (and in Arabic), the result dialog, the Options tab, the search window
+# and the Batch Repair tab.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh screenshots

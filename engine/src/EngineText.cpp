@@ -6,6 +6,7 @@
 
 #include "CFileException.h"
 #include "EngineTextTable.h"
+#include "TextDirection.h"
 
 namespace kstrn {
 namespace {
@@ -74,6 +75,8 @@ std::u16string LoadEngineText(unsigned id)
 
 std::u16string FormatText(std::u16string_view pattern, std::initializer_list<TextArg> args)
 {
+    // In a right-to-left language a path or a number keeps its own order within the sentence.
+    const bool isolate = kestrune::IsRightToLeftLanguage(GetEngineLanguage());
     std::u16string out;
     auto next = args.begin();
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -87,12 +90,16 @@ std::u16string FormatText(std::u16string_view pattern, std::initializer_list<Tex
         if (spec == u'%') {
             out.push_back(u'%');
         } else if (next != args.end()) {
+            if (isolate)
+                out.push_back(kestrune::kFirstStrongIsolate);
             if (next->isNumber) {
                 const std::string digits = std::to_string(next->number);
                 out.append(digits.begin(), digits.end());
             } else {
                 out.append(next->text);
             }
+            if (isolate)
+                out.push_back(kestrune::kPopDirectionalIsolate);
             ++next;
         }
     }

@@ -105,6 +105,31 @@ TEST(FormatText, FillsPlaceholdersInOrderWith64BitCounts)
     EXPECT_EQ(U8(FormatText(u"missing %s and %u", {})), "missing  and ");
 }
 
+// In a right-to-left language a path or a count is isolated, so "/m/a.wav" is not shown as "m/a.wav/" at the line's end;
+// left-to-right languages get the plain text.
+TEST(FormatText, IsolatesFilledValuesOnlyInRightToLeftLanguages)
+{
+    const std::u16string pattern = u"%s: %u";
+    for (const auto& [langId, rightToLeft] : std::vector<std::pair<std::uint16_t, bool>>{{0x0401, true},
+                                                                                         {0x040D, true},
+                                                                                         {0x0429, true},
+                                                                                         {0x0420, true},
+                                                                                         {0x0463, true},
+                                                                                         {0x0465, true},
+                                                                                         {0x0480, true},
+                                                                                         {0x0C01, true},
+                                                                                         {0x0409, false},
+                                                                                         {0x0407, false},
+                                                                                         {0x0411, false},
+                                                                                         {0x041E, false},
+                                                                                         {0x0000, false}}) {
+        SetEngineLanguage(langId);
+        const std::string text = U8(FormatText(pattern, {u"/m/a.wav", std::uint64_t{12}}));
+        SetEngineLanguage(0);
+        EXPECT_EQ(text, rightToLeft ? "\u2068/m/a.wav\u2069: \u206812\u2069" : "/m/a.wav: 12") << std::hex << langId;
+    }
+}
+
 struct CauseCase {
     int cause;
     std::string description;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <limits>
 
+#include "TextDirection.h"
 #include "settings/RegistryStore.h"
 
 namespace mendo {
@@ -95,6 +97,15 @@ QString ProgramFilePath()
 void SetProgramFilePath(const QString& path)
 {
     ProgramFileOverride() = path;
+}
+
+QString ProgramDataFolder(const QString& folder)
+{
+    const QFileInfo program(ProgramFilePath());
+    const QString beside = program.absolutePath() + '/' + folder;
+    const QString installed =
+        QDir::cleanPath(program.absolutePath() + QStringLiteral("/../share/") + GetRegAppName(program.fileName()) + '/' + folder);
+    return !QFileInfo(beside).isDir() && QFileInfo(installed).isDir() ? installed : beside;
 }
 
 QString RemoveFileExt(const QString& name)
@@ -217,6 +228,18 @@ QString GetUniqueTempFileName(const QString& ext)
     return {};
 }
 
+namespace {
+
+// A filled-in value (a path, a number) keeps its own order inside a sentence of a right-to-left interface.
+QString Isolated(const QString& value)
+{
+    if (!QGuiApplication::isRightToLeft())
+        return value;
+    return QChar(kestrune::kFirstStrongIsolate) + value + QChar(kestrune::kPopDirectionalIsolate);
+}
+
+}  // namespace
+
 QString FormatText(const QString& pattern, const QVariantList& args)
 {
     QString out;
@@ -233,11 +256,11 @@ QString FormatText(const QString& pattern, const QVariantList& args)
             out += '%';
             i += 1;
         } else if (rest.startsWith(QLatin1String(".0n"))) {
-            out += QLocale().toString(std::llround(arg.toDouble()));
+            out += Isolated(QLocale().toString(std::llround(arg.toDouble())));
             ++next;
             i += 3;
         } else if (rest.startsWith('s') || rest.startsWith('d') || rest.startsWith('u')) {
-            out += rest.startsWith('s') ? arg.toString() : QString::number(arg.toLongLong());
+            out += Isolated(rest.startsWith('s') ? arg.toString() : QString::number(arg.toLongLong()));
             ++next;
             i += 1;
         } else {

@@ -14,10 +14,14 @@ class QWidget;
 
 namespace mendo {
 
-// The program file: its folder holds Lang/ and Help/, its name names them and the settings keys.
-// The running program unless set otherwise (by a host, or a test).
+// The program file: its folder (or the installed data folder) holds Lang/ and Help/, its name names them and the
+// settings keys. The running program unless set otherwise (by a host, or a test).
 QString ProgramFilePath();
 void SetProgramFilePath(const QString& path);
+
+// The program's data folder of that name (Lang, Help): beside the program (the build tree, an unpacked copy),
+// else in ../share/<program>/ as installed under a prefix; the one beside the program when neither exists.
+QString ProgramDataFolder(const QString& folder);
 
 // The name without its extension: the text before the last full stop, when that comes after every
 // path delimiter ('/', '\\') and drive colon.
@@ -47,7 +51,8 @@ bool GetFixedFileVersion(const QString& fileName, VS_FIXEDFILEINFO& version);
 QString GetUniqueTempFileName(const QString& ext);
 
 // Fills a catalogue text's placeholders in order: %s a text, %d and %u whole numbers, %.0n a number
-// with the user's thousands separators and no decimals, %% a per cent sign.
+// with the user's thousands separators and no decimals, %% a per cent sign. In a right-to-left interface each
+// filled-in value is wrapped in Unicode isolates, so a path or a number keeps its order inside the sentence.
 QString FormatText(const QString& pattern, const QVariantList& args);
 
 // A dialog filter of description and mask pairs ("WAV files (*.wav)|*.wav|...") as Qt name filters.

@@ -1,4 +1,5 @@
 // kestrune: the desktop program. Creates the main window, runs until it is closed, saves the settings.
+#include <QIcon>
 #include <QTimer>
 #include <cstdio>
 
@@ -40,6 +41,10 @@ int main(int argc, char** argv)
     mendo::TMendoApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("kestrune"));
     app.setApplicationVersion(QStringLiteral(KESTRUNE_VERSION));
+    // Ties the windows to the installed desktop entry (its name and icon in the task bar) and takes the icon the package
+    // installs into the desktop's theme.
+    app.setDesktopFileName(QStringLiteral("kestrune"));
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("kestrune")));
     kestrune::ApplySkin(app);
 
     kestrune::TMainForm mainForm;

@@ -1,9 +1,31 @@
 // Log lines gathered and handed to the view in batches, so showing them costs little per line.
 #include "controls/LogView.h"
 
+#include <QStyledItemDelegate>
+
 #include "CountLine.h"
+#include "controls/LineDirection.h"
 
 namespace mendo {
+namespace {
+
+// Every line stands on the window's starting side and runs in its own direction, so an English line (a text without
+// a translation) keeps its order in a right-to-left window.
+class LineDirectionDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const Qt::LayoutDirection window = option->direction;
+        option->direction = LineDirection(option->text, window);
+        option->displayAlignment = Qt::AlignAbsolute | Qt::AlignVCenter | (window == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    }
+};
+
+}  // namespace
 
 class TLogView::Model : public QAbstractListModel {
 public:
@@ -41,6 +63,7 @@ public:
 TLogView::TLogView(QWidget* parent) : QListView(parent), m_model(new Model(this))
 {
     setModel(m_model);
+    setItemDelegate(new LineDirectionDelegate(this));
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ExtendedSelection);

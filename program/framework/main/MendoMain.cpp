@@ -147,6 +147,9 @@ void TMendoMainForm::GetRepairOptionsStruct(TOptionsStruct& /*options*/) {}
 
 void TMendoMainForm::LoadLangStrings()
 {
+    // The direction comes with the language, before any text is filled in: every window, dialog and log line of the
+    // program follows it, whether or not the language has a file of its own.
+    QGuiApplication::setLayoutDirection(AppLang->IsRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     const IniReader reader(AppLang->GetLangIniFileName());
     ReadLangStrings(reader);
 }

@@ -235,8 +235,7 @@ void TAppLang::LoadSkinFromResource(SkinData* skin, const QString& resName) cons
 
 QString TAppLang::LanguageFile(const QString& folder, const QString& extension) const
 {
-    const QFileInfo program(ProgramFilePath());
-    const QString stem = program.absolutePath() + '/' + folder + '/' + GetRegAppName(program.fileName()) + '_';
+    const QString stem = ProgramDataFolder(folder) + '/' + GetRegAppName(ProgramFilePath()) + '_';
     const QString name = stem + FCurLangInfo.LangStr + extension;
     return QFileInfo::exists(name) ? name : stem + QStringLiteral("ENU") + extension;
 }

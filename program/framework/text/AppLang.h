@@ -5,6 +5,7 @@
 #include <QVector>
 #include <memory>
 
+#include "TextDirection.h"
 #include "controls/SkinData.h"
 
 class QComboBox;
@@ -51,6 +52,8 @@ public:
 
     TLangInfo CurLangInfo() const { return FCurLangInfo; }
     void SetCurLangInfo(const TLangInfo& info) { FCurLangInfo = info; }
+    // Whether the language in force is written from right to left (Arabic, Hebrew, Persian, Urdu...).
+    bool IsRightToLeft() const { return kestrune::IsRightToLeftLanguage(static_cast<std::uint16_t>(FCurLangInfo.LangID)); }
 
     // The resource NAME_<code>, else NAME_ENU, else none.
     std::unique_ptr<QIODevice> CreateResStream(const QString& resName) const;

@@ -28,6 +28,7 @@
 #include "controls/FileDialog.h"
 #include "main/TerminationSignal.h"
 #include "settings/RegistryStore.h"
+#include "text/AppLang.h"
 
 using mendo::FileDialog;
 using mendo::SkinMessageBox;
@@ -451,6 +452,21 @@ private slots:
         QTRY_VERIFY(!m_form->isVisible());  // the exit switch closes the window, which ends the program
     }
 
+    // "Open with Kestrune" in a file manager starts the program with the file's whole path alone (the desktop entry's %f):
+    // it is repaired at start and the window stays open.
+    void fileOpenedFromTheFileManagerIsRepairedAtStart()
+    {
+        const QString src = WriteSource(QStringLiteral("Take 1 – señal.wav"), 0.3);
+        m_form->FormDestroy();
+        m_form = std::make_unique<kestrune::TMainForm>();
+        OnNextDialog<kestrune::TMsgForm>([](kestrune::TMsgForm* d) { d->reject(); });
+        m_form->FormCreate({src});
+        QVERIFY(QFile::exists(Path(QStringLiteral("Take 1 – señal_fixed.wav"))));
+        QCOMPARE(Child<QLineEdit>("txtSrcFile")->text(), src);
+        QTest::qWait(50);
+        QVERIFY(m_form->isVisible());
+    }
+
     void commandLineWithOnlySwitchesOrAMissingFileSaysSo()
     {
         m_form->FormDestroy();
@@ -500,6 +516,39 @@ private slots:
         QVERIFY(srcLeft > Child("labSelSrcFile")->x() + Child("labSelSrcFile")->sizeHint().width());
         QVERIFY(srcLeft > Child("labSelDstFile")->x() + Child("labSelDstFile")->sizeHint().width());
         QCOMPARE(Child("txtDstFile")->x(), srcLeft);
+    }
+
+    // The direction comes from the language, not from its file: Arabic turns the window, the result dialog and the log right
+    // to left, with paths and numbers isolated inside the log's sentences; English turns them back.
+    void rightToLeftLanguageTurnsTheWholeProgram()
+    {
+        auto* languages = Child<QComboBox>("cmbLang");
+        mendo::TAppLang::SetLangComboBoxStr(languages, QStringLiteral("ARA"));
+        QCOMPARE(mendo::TAppLang::GetLangComboBoxStr(languages), QStringLiteral("ARA"));
+        QCOMPARE(m_form->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(Child("txtSrcFile")->layoutDirection(), Qt::RightToLeft);
+        QApplication::processEvents();
+        QVERIFY(Child("labSelSrcFile")->x() > Child("txtSrcFile")->x());  // the label stands right of its box
+
+        const QString src = WriteSource(QStringLiteral("arabic.wav"), 1.0);
+        Child<QLineEdit>("txtSrcFile")->setText(src);
+        Qt::LayoutDirection dialogDirection = Qt::LeftToRight;
+        OnNextDialog<kestrune::TMsgForm>([&](kestrune::TMsgForm* d) {
+            dialogDirection = d->layoutDirection();
+            d->reject();
+        });
+        QTest::mouseClick(Child<QPushButton>("btnRepair"), Qt::LeftButton);
+        QVERIFY(QFile::remove(Path(QStringLiteral("arabic_fixed.wav"))));
+        QCOMPARE(dialogDirection, Qt::RightToLeft);
+        const QString isolatedSource = QChar(0x2068) + src + QChar(0x2069);
+        const QString isolatedBytes = QChar(0x2068) + QStringLiteral("176400") + QChar(0x2069);  // the engine's count
+        QVERIFY2(!Log().filter(isolatedSource).isEmpty(), qPrintable(Log().join('\n')));
+        QVERIFY2(!Log().filter(isolatedBytes).isEmpty(), qPrintable(Log().join('\n')));
+
+        mendo::TAppLang::SetLangComboBoxStr(languages, QStringLiteral("ENU"));
+        QCOMPARE(m_form->layoutDirection(), Qt::LeftToRight);
+        QApplication::processEvents();
+        QVERIFY(Child("labSelSrcFile")->x() < Child("txtSrcFile")->x());
     }
 
     void browseButtonFillsItsBox_data()

@@ -1,6 +1,6 @@
-// Drives the real window through a repair and saves pictures of it: the Repair tab during and after a
-// repair, the result dialog, the Options tab, the search window and the Batch Repair tab after a run. Run by
-// scripts/screenshots.sh under a virtual display.
+// Drives the real window through a repair and saves pictures of it: the Repair tab during and after a repair, the
+// result dialog, the Options tab, the search window, the Batch Repair tab after a run and the Repair tab in Arabic.
+// Run by scripts/screenshots.sh under a virtual display.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +17,7 @@
 #include "MainFrm.h"
 #include "controls/FileDialog.h"
 #include "search/SearchFrm.h"
+#include "text/AppLang.h"
 
 namespace {
 
@@ -112,6 +113,16 @@ int main(int argc, char** argv)
     form.findChild<QPushButton*>(QStringLiteral("btnRepairFiles"))->click();
     QApplication::processEvents();
     Save(&form, out + QStringLiteral("/batch.png"));
+
+    // The window in a language written from right to left, after repairing the example.
+    mendo::TAppLang::SetLangComboBoxStr(form.findChild<QComboBox*>(QStringLiteral("cmbLang")), QStringLiteral("ARA"));
+    form.findChild<QPushButton*>(QStringLiteral("btnRepairTab"))->click();
+    src->setText(example);
+    dst->setText(QDir::temp().filePath(QStringLiteral("kestrune-tour-example.wav")));
+    OnResultDialog([](kestrune::TMsgForm*) {});
+    repair->click();
+    Save(&form, out + QStringLiteral("/repair-done-arabic.png"));
+    QFile::remove(dst->text());
     form.FormDestroy();
     return 0;
 }

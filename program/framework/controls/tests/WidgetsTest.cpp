@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "controls/DragEdit.h"
+#include "controls/LineDirection.h"
 #include "controls/LinkLabel.h"
 #include "controls/LogView.h"
 #include "controls/MendoPanel.h"
@@ -59,6 +60,60 @@ private slots:
         QTest::qWait(100);
         QTEST(log.Lines(), "shown");
         QCOMPARE(log.model()->rowCount(), log.Lines().size());
+    }
+
+    void lineRunsInTheDirectionOfItsFirstLetter_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("expected");
+        const int ltr = Qt::LeftToRight, rtl = Qt::RightToLeft;
+        QTest::newRow("English in a right-to-left window") << "Start repair process ..." << rtl << ltr;
+        QTest::newRow("Arabic in a left-to-right window") << "جار تحليل الملف المصدر ..." << ltr << rtl;
+        QTest::newRow("Hebrew") << "הקובץ תוקן" << ltr << rtl;
+        QTest::newRow("a separator takes the window's") << QString(56, '-') << rtl << rtl;
+        QTest::newRow("digits take the window's") << "12 345" << ltr << ltr;
+        QTest::newRow("an isolated path before Arabic")
+            << QString(QChar(0x2068) + QStringLiteral("/m/a.wav") + QChar(0x2069) + QStringLiteral(" :الملف")) << ltr << rtl;
+        QTest::newRow("an isolated Arabic name before English")
+            << QString(QChar(0x2068) + QStringLiteral("تسجيل.wav") + QChar(0x2069) + QStringLiteral(" repaired")) << rtl << ltr;
+        QTest::newRow("an isolate left open") << QString(QChar(0x2068) + QStringLiteral("abc")) << rtl << rtl;
+        QTest::newRow("empty") << QString() << rtl << rtl;
+    }
+    void lineRunsInTheDirectionOfItsFirstLetter()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, window);
+        QFETCH(int, expected);
+        QCOMPARE(int(LineDirection(line, Qt::LayoutDirection(window))), expected);
+    }
+
+    // In a right-to-left window the log's lines stand at the right, English ones too.
+    void logLinesStandOnTheWindowsStartingSide()
+    {
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            TLogView log;
+            log.setLayoutDirection(direction);
+            log.resize(600, 120);
+            log.AppendLine(QStringLiteral("Start"));
+            log.show();
+            QTest::qWait(100);
+            const QImage image = log.viewport()->grab().toImage();
+            const QRect row = log.visualRect(log.model()->index(0, 0));
+            const QColor background = image.pixelColor(row.center().x(), row.top());
+            int left = image.width(), right = -1;
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixelColor(x, y) != background) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            QVERIFY(right >= 0);
+            if (direction == Qt::RightToLeft)
+                QVERIFY2(left > image.width() / 2, qPrintable(QString::number(left)));
+            else
+                QVERIFY2(right < image.width() / 2, qPrintable(QString::number(right)));
+        }
     }
 
     void dropOfThreeFilesGivesTheFirstPath()

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unicode/uloc.h>
 
 #include "LanguageTable.h"
 #include "MendoUtils.h"
@@ -141,6 +142,45 @@ private slots:
         QFile(dir.path() + QStringLiteral("/bin/Help/kestrune_PIG.html")).open(QIODevice::WriteOnly);
         QCOMPARE(lang.GetHelpFileName(), dir.path() + QStringLiteral("/bin/Help/kestrune_PIG.html"));
         SetProgramFilePath({});
+    }
+
+    // Installed under a prefix the files are in share/kestrune/; an unpacked or built copy keeps them beside the program, and
+    // those win when both exist.
+    void languageFilesAreFoundBesideTheProgramFirstThenInTheInstalledDataFolder()
+    {
+        QTemporaryDir dir;
+        const QString prefix = dir.path() + QStringLiteral("/usr");
+        SetProgramFilePath(prefix + QStringLiteral("/bin/kestrune"));
+        QDir().mkpath(prefix + QStringLiteral("/share/kestrune/Lang"));
+        QDir().mkpath(prefix + QStringLiteral("/share/kestrune/Help"));
+        QFile(prefix + QStringLiteral("/share/kestrune/Lang/kestrune_DEU.ini")).open(QIODevice::WriteOnly);
+        TAppLang lang;
+        lang.SetCurLangInfo(TAppLang::GetLangInfoFromStr(QStringLiteral("DEU")));
+        QCOMPARE(lang.GetLangIniFileName(), prefix + QStringLiteral("/share/kestrune/Lang/kestrune_DEU.ini"));
+        QCOMPARE(lang.GetHelpFileName(), prefix + QStringLiteral("/share/kestrune/Help/kestrune_ENU.html"));
+
+        QDir().mkpath(prefix + QStringLiteral("/bin/Lang"));
+        QCOMPARE(lang.GetLangIniFileName(), prefix + QStringLiteral("/bin/Lang/kestrune_ENU.ini"));
+        QCOMPARE(lang.GetHelpFileName(), prefix + QStringLiteral("/share/kestrune/Help/kestrune_ENU.html"));
+        SetProgramFilePath({});
+    }
+
+    // The table of right-to-left languages agrees with ICU on every row, so no language of the selector runs the wrong way.
+    void rightToLeftLanguagesAgreeWithTheLocaleData()
+    {
+        QStringList rightToLeft;
+        for (const kestrune::LanguageRow& row : kestrune::LanguageRows()) {
+            char locale[ULOC_FULLNAME_CAPACITY] = {};
+            UErrorCode status = U_ZERO_ERROR;
+            uloc_getLocaleForLCID(row.langId, locale, sizeof locale, &status);
+            QVERIFY2(U_SUCCESS(status), row.code);
+            TAppLang lang;
+            lang.SetCurLangInfo(TLangInfo{row.langId, QString::fromLatin1(row.code), {}, {}, {}, {}});
+            QVERIFY2(lang.IsRightToLeft() == static_cast<bool>(uloc_isRightToLeft(locale)), row.code);
+            if (lang.IsRightToLeft())
+                rightToLeft << QString::fromLatin1(row.code);
+        }
+        QCOMPARE(rightToLeft, QStringList({"ARA", "DIV", "FAR", "HEB", "PAS", "UIG", "URD"}));
     }
 
     void resourcesFallBackToEnglish()
