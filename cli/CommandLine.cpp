@@ -59,6 +59,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RepairSettings& s, st
     repair->add_option("--lang", lang, "Language of the engine's messages: ENU, DEU, FRA, JPN, ... (default ENU)");
     s.jobs = std::max(1u, std::thread::hardware_concurrency());
     repair->add_option("--jobs", s.jobs, "Files repaired at once (default: the number of cores)")->check(CLI::Range(1, 1024));
+    repair->add_flag("--keep-metadata", s.keepMetadata,
+                     "Copy the chunks that survive intact (bext, LIST/INFO, iXML, cue, smpl, ...) behind the audio");
     repair->add_flag("--overwrite", s.overwrite, "Replace existing output files");
     repair->add_flag("--json", s.json, "One JSON object per file on standard output");
     auto* quiet = repair->add_flag("-q,--quiet", s.quiet, "Only errors");

@@ -62,7 +62,8 @@ EngineOutcome RunEngine(const std::string& source, const std::string& destinatio
     options.lpszSampleFile = sample16.c_str();
     options.wNumChannels = static_cast<std::uint16_t>(settings.channels | (settings.channelsGiven ? 0 : KSTRN_DETERMINE));
     options.dwSampleRate = settings.rate;
-    options.wBitsPerSample = static_cast<std::uint16_t>(settings.bits | (settings.bitsGiven ? 0 : KSTRN_DETERMINE));
+    options.wBitsPerSample = static_cast<std::uint16_t>(settings.bits | (settings.bitsGiven ? 0 : KSTRN_DETERMINE) |
+                                                        (settings.keepMetadata ? KSTRN_KEEP_METADATA : 0));
 
     TRepairResult found{};
     found.cbSize = sizeof found;

@@ -21,6 +21,7 @@ struct RepairSettings {
     bool bitsGiven = false;
     std::uint16_t langId = 0x0409;
     unsigned jobs = 1;
+    bool keepMetadata = false;  // the source's intact metadata chunks follow the audio
     bool overwrite = false;
     bool json = false;
     bool quiet = false;

@@ -392,6 +392,26 @@ TEST_F(CliRun, DefaultsAndLanguageReachTheEngine)
     EXPECT_NE(run.err.find("raw.pcm: Insgesamt verarbeitete Daten in Bytes: 16000."), std::string::npos) << run.err;
 }
 
+// The metadata chunks follow the audio only when asked; given bits still reach the engine as bits.
+TEST_F(CliRun, KeepMetadataCarriesTheChunksBehindTheAudio)
+{
+    const Bytes audio = ToneAudio(8000);
+    const Bytes list = Chunk("LIST", Concat({Text("INFO"), Chunk("INAM", Text("Take 1\0"))}));
+    WriteBytes(m_dir.File("take.wav"), RiffWave(Concat({list, Chunk("fmt ", PcmRecord()), Chunk("data", audio)})));
+    WriteBytes(m_dir.File("raw.wav"), Concat({list, audio}));
+
+    EXPECT_EQ(Cli({"repair", "take.wav", "-q"}).exitStatus, 0);
+    EXPECT_EQ(ReadBytes(m_dir.File("take_fixed.wav")), CanonicalWav(PcmRecord(), audio));
+    EXPECT_EQ(Cli({"repair", "take.wav", "-q", "--keep-metadata", "--overwrite"}).exitStatus, 0);
+    Bytes kept = Concat({CanonicalWav(PcmRecord(), audio), list});
+    PutLE32(kept, 4, static_cast<std::uint32_t>(kept.size() - 8));
+    EXPECT_EQ(ReadBytes(m_dir.File("take_fixed.wav")), kept);
+
+    const CliResult raw = Cli({"repair", "raw.wav", "--keep-metadata", "--bits", "16", "--channels", "2"});
+    EXPECT_EQ(raw.exitStatus, 0) << raw.err;
+    EXPECT_NE(raw.out.find("PCM 2 ch 44100 Hz 16 bit"), std::string::npos) << raw.out;
+}
+
 TEST_F(CliRun, EngineOutputOnAnotherFilesystemIsCopiedIntoPlace)
 {
     Damaged("a.wav");

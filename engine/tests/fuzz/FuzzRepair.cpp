@@ -43,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint16_t determine = size % 2 ? KSTRN_DETERMINE : 0;
     options.wNumChannels = static_cast<std::uint16_t>(2 | determine);
     options.dwSampleRate = 44100;
-    options.wBitsPerSample = static_cast<std::uint16_t>(16 | determine);
+    // And every other pair of inputs keeps the metadata chunks, which follows chunk chains of its own.
+    const std::uint16_t keep = size % 4 >= 2 ? KSTRN_KEEP_METADATA : 0;
+    options.wBitsPerSample = static_cast<std::uint16_t>(16 | determine | keep);
     TRepairCallBlock block{src16.c_str(), &options, 0, nullptr, StopNever, nullptr};
     KSTRN_MaskCallBlock(&block);
     KSTRN_Repair(&block);
