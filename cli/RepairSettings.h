@@ -8,6 +8,8 @@
 namespace kestrune::cli {
 
 struct RepairSettings {
+    // inspect: what the engine would do, nothing written (a dry run of the engine)
+    bool inspect = false;
     std::vector<std::string> sources;
     std::string output;     // -o: the one output file
     std::string outputDir;  // --output-dir: where the outputs go, named as beside their sources

@@ -528,3 +528,134 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace kestrune::cli
+
+namespace kestrune::cli {
+namespace {
+
+// The text of a JSON field's value: a number, true/false/null, or a string with its quotes.
+std::string JsonField(const std::string& json, const std::string& key)
+{
+    const std::string tag = "\"" + key + "\":";
+    const std::size_t at = json.find(tag);
+    if (at == std::string::npos)
+        return "<missing " + key + ">";
+    const std::size_t from = at + tag.size();
+    const std::size_t end = json[from] == '"' ? json.find('"', from + 1) + 1 : json.find_first_of(",}", from);
+    return json.substr(from, end - from);
+}
+
+std::uint64_t JsonNumber(const std::string& json, const std::string& key)
+{
+    return std::stoull(JsonField(json, key));
+}
+
+Bytes BigEndian16(Bytes audio)
+{
+    for (std::size_t i = 0; i + 1 < audio.size(); i += 2)
+        std::swap(audio[i], audio[i + 1]);
+    return audio;
+}
+
+struct InspectCase {
+    const char* name;
+    Bytes source;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const InspectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliInspect : public CliRun, public ::testing::WithParamInterface<InspectCase> {};
+
+// Inspect says what repair then does: the same format from the same place, the audio from the offset
+// and of the size it names (turned round when it says so), the same verdict; and it writes nothing.
+TEST_P(CliInspect, TellsWhatTheRepairThenDoes)
+{
+    const InspectCase& c = GetParam();
+    WriteBytes(m_dir.File("src.wav"), c.source);
+    std::vector<std::string> inspectArgs{"inspect", "src.wav", "--json"}, repairArgs{"repair", "src.wav", "-o", "out.wav", "--json"};
+    inspectArgs.insert(inspectArgs.end(), c.args.begin(), c.args.end());
+    repairArgs.insert(repairArgs.end(), c.args.begin(), c.args.end());
+
+    const auto Listing = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(m_dir.Path()))
+            if (entry.path().filename().string()[0] != '.')
+                names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = Listing();
+    const CliResult inspect = Cli(inspectArgs);
+    ASSERT_EQ(inspect.exitStatus, 0) << inspect.err << inspect.out;
+    EXPECT_EQ(Listing(), before);
+    EXPECT_FALSE(EngineLeftovers());
+
+    const CliResult repair = Cli(repairArgs);
+    ASSERT_EQ(repair.exitStatus, 0) << repair.err;
+    for (const char* key : {"tag", "channels", "rate", "bits", "format_source", "sounds_like_audio", "roughness"})
+        EXPECT_EQ(JsonField(inspect.out, key), JsonField(repair.out, key)) << key << "\n" << inspect.out << "\n" << repair.out;
+    const std::uint64_t offset = JsonNumber(inspect.out, "audio_offset"), bytes = JsonNumber(inspect.out, "audio_bytes");
+    EXPECT_EQ(bytes, JsonNumber(repair.out, "bytes_written"));
+    ASSERT_LE(offset + bytes, c.source.size());
+    Bytes audio(c.source.begin() + static_cast<std::ptrdiff_t>(offset), c.source.begin() + static_cast<std::ptrdiff_t>(offset + bytes));
+    if (JsonNumber(inspect.out, "swap_bytes") == 2)
+        audio = BigEndian16(audio);
+    const Bytes out = ReadBytes(m_dir.File("out.wav"));
+    ASSERT_GE(out.size(), 44u);
+    EXPECT_TRUE(Bytes(out.begin() + 44, out.end()) == audio);
+}
+
+Bytes WithList(const Bytes& record, const Bytes& audio)
+{
+    return RiffWave(
+        Concat({Chunk("LIST", Concat({Text("INFO"), Chunk("INAM", Text("take\0"))})), Chunk("fmt ", record), Chunk("data", audio)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, CliInspect,
+    ::testing::Values(InspectCase{"Intact", WithList(PcmRecord(), ToneAudio(40000)), {}},
+                      InspectCase{"DataHeaderLost", Damaged(WithList(PcmRecord(), ToneAudio(40000)), 62, Bytes(8, 0)), {}},
+                      InspectCase{"HeaderZeroedFloat",
+                                  Damaged(CanonicalWav(FormatRecord(3, 2, 48000, 32), ToneFrames(20000, 2, 32, 3)), 0, Bytes(44, 0)),
+                                  {"--rate", "48000"}},
+                      InspectCase{"Headerless24BitSixChannels", ToneFrames(8000, 6, 24), {}},
+                      InspectCase{"HeaderlessBigEndian", BigEndian16(ToneFrames(30000, 2, 16)), {}},
+                      InspectCase{"Noise", RandomBytes(60000, 7), {"--channels", "2", "--bits", "16"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A sector that cannot be read is named with its place, and the repair reads it as zeros there.
+TEST_F(CliRun, InspectNamesTheUnreadableRanges)
+{
+    if (const std::string missing = FaultyMount::Unavailable(); !missing.empty())
+        GTEST_SKIP() << missing;
+    WriteBytes(m_dir.File("backing.wav"), CanonicalWav(PcmRecord(), ToneAudio(1 << 16)));
+    const FaultyMount faulty(m_dir.File("backing.wav"), 8192, FaultyMount::Mode::Plain, m_dir.File("mnt"));
+    if (!faulty.Mounted())
+        GTEST_SKIP() << "mounting the FUSE test file system was refused here";
+    const CliResult text = Cli({"inspect", faulty.File()});
+    EXPECT_EQ(text.exitStatus, 0) << text.err;
+    EXPECT_NE(text.out.find("  unreadable: 512 bytes at 8192 (read as zeros)\n"), std::string::npos) << text.out;
+    const CliResult json = Cli({"inspect", faulty.File(), "--json"});
+    EXPECT_NE(json.out.find("\"unreadable\":[{\"offset\":8192,\"length\":512}]"), std::string::npos) << json.out;
+}
+
+// A file that is not there is named, and the others are still inspected.
+TEST_F(CliRun, InspectNamesWhatItCannotRead)
+{
+    Damaged("rec/take1.wav");
+    const CliResult run = Cli({"inspect", "missing.wav", "rec/take1.wav"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.out.find("missing.wav:\n  error: no such file\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("rec/take1.wav:\n  container: damaged: scanned byte by byte\n"
+                           "  chunks from byte 12: \"fmt \" at 12 (16 bytes), \"data\" at 36 (0 bytes), broken at 44\n"
+                           "  format: PCM 2 ch 44100 Hz 16 bit, from the fmt chunk at 12\n"
+                           "  audio: 176400 bytes from 44, behind its data header\n"),
+              std::string::npos)
+        << run.out;
+}
+
+}  // namespace
+}  // namespace kestrune::cli
