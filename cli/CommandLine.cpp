@@ -83,6 +83,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RepairSettings& s, st
     inspect->add_option("FILE", s.sources, "Files to look at")->required();
     const FormatOptions inspectFormat = AddFormatOptions(*inspect, s, lang);
     inspect->add_flag("--json", s.json, "One JSON object per file on standard output");
+    inspect->add_option("--waveform", s.waveform, "Draw the audio a repair would write into this PNG file (one FILE only)");
 
     try {
         app.parse(argc, argv);
@@ -94,6 +95,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RepairSettings& s, st
             if (!problem.empty())
                 throw CLI::ValidationError("--lang", problem);
         }
+        if (!s.waveform.empty() && s.sources.size() > 1)
+            throw CLI::ValidationError("--waveform", "names one picture, but " + std::to_string(s.sources.size()) + " files were given");
         if (!s.output.empty() && s.sources.size() > 1)
             throw CLI::ValidationError("-o", "names one output file, but " + std::to_string(s.sources.size()) +
                                                  " sources were given; use --output-dir");

@@ -5,7 +5,9 @@
 
 #include "CommandLine.h"
 #include "FileResult.h"
+#include "PngFile.h"
 #include "RepairFile.h"
+#include "Waveform.h"
 #include "WrittenFormat.h"
 
 namespace kestrune::cli {
@@ -126,12 +128,31 @@ Inspection InspectFile(const std::string& source, const RepairSettings& settings
     return inspection;
 }
 
+namespace {
+
+// The picture the result dialog shows, less the play position.
+bool WriteWaveformPng(const std::string& path, const std::optional<Waveform>& waveform)
+{
+    if (!waveform || waveform->lanes.empty())
+        return false;
+    std::vector<PngColour> palette;
+    for (const auto& ink : kWaveformInkColours)
+        palette.push_back({ink[0], ink[1], ink[2]});
+    const auto height = static_cast<unsigned>(kWaveformLaneHeight * waveform->lanes.size());
+    return WritePalettePng(path, kWaveformWidth, height, DrawWaveform(*waveform, kWaveformLaneHeight), palette);
+}
+
+}  // namespace
+
 int RunInspections(const RepairSettings& settings, const std::atomic<bool>& stop, std::ostream& out)
 {
     bool allFound = true;
     for (const std::string& source : settings.sources) {
-        const Inspection inspection = InspectFile(source, settings, stop);
-        allFound = allFound && inspection.AudioFound();
+        Inspection inspection = InspectFile(source, settings, stop);
+        if (!settings.waveform.empty() && inspection.AudioFound() &&
+            !WriteWaveformPng(settings.waveform, ReadWaveform(source, inspection.Span(), kWaveformWidth)))
+            inspection.errors.push_back("cannot draw the waveform into " + settings.waveform);
+        allFound = allFound && inspection.AudioFound() && inspection.errors.empty();
         out << (settings.json ? InspectJson(inspection) + "\n" : InspectText(inspection)) << std::flush;
     }
     return allFound ? kExitAllRepaired : kExitSomeFailed;

@@ -10,6 +10,7 @@ namespace kestrune::cli {
 struct RepairSettings {
     // inspect: what the engine would do, nothing written (a dry run of the engine)
     bool inspect = false;
+    std::string waveform;  // inspect --waveform: the picture of the audio as a PNG file
     std::vector<std::string> sources;
     std::string output;     // -o: the one output file
     std::string outputDir;  // --output-dir: where the outputs go, named as beside their sources

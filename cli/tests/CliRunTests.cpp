@@ -13,6 +13,7 @@
 #include "AudioMaterial.h"
 #include "FaultyMount.h"
 #include "TestSupport.h"
+#include "Waveform.h"
 
 namespace kestrune::cli {
 namespace {
@@ -655,6 +656,37 @@ TEST_F(CliRun, InspectNamesWhatItCannotRead)
                            "  audio: 176400 bytes from 44, behind its data header\n"),
               std::string::npos)
         << run.out;
+}
+
+// The picture inspect draws is the one the result dialog draws from the repaired file: the same
+// columns, lanes and colours, in a PNG that other programs decode.
+TEST_F(CliRun, InspectDrawsTheWaveformOfTheAudioARepairWrites)
+{
+    if (!CommandSucceeds("command -v ffmpeg"))
+        GTEST_SKIP() << "ffmpeg is missing";
+    Bytes wav = CanonicalWav(FormatRecord(1, 3, 48000, 24), ToneFrames(48000, 3, 24));
+    wav = kstrn::test::Damaged(wav, 0, Bytes(44, 0));
+    WriteBytes(m_dir.File("src.wav"), wav);
+    const CliResult inspect = Cli({"inspect", "src.wav", "--rate", "48000", "--waveform", "wave.png"});
+    ASSERT_EQ(inspect.exitStatus, 0) << inspect.err << inspect.out;
+    ASSERT_EQ(Cli({"repair", "src.wav", "--rate", "48000", "-o", "out.wav"}).exitStatus, 0);
+
+    const auto waveform = ReadWavFileWaveform(m_dir.File("out.wav"), kWaveformWidth);
+    ASSERT_TRUE(waveform);
+    ASSERT_EQ(waveform->lanes.size(), 3u);
+    Bytes expected;
+    for (const std::uint8_t ink : DrawWaveform(*waveform, kWaveformLaneHeight))
+        expected.insert(expected.end(), std::begin(kWaveformInkColours[ink]), std::end(kWaveformInkColours[ink]));
+    ASSERT_TRUE(
+        CommandSucceeds("ffmpeg -v error -i '" + m_dir.File("wave.png") + "' -f rawvideo -pix_fmt rgb24 '" + m_dir.File("wave.rgb") + "'"));
+    const Bytes decoded = ReadBytes(m_dir.File("wave.rgb"));
+    EXPECT_EQ(decoded.size(), std::size_t{kWaveformWidth} * kWaveformLaneHeight * 3 * 3);
+    EXPECT_TRUE(decoded == expected);
+    EXPECT_NE(std::count(expected.begin(), expected.end(), kWaveformInkColours[kInkAudio][2]), 0);
+
+    const CliResult two = Cli({"inspect", "src.wav", "src.wav", "--waveform", "w.png"});
+    EXPECT_EQ(two.exitStatus, 2);
+    EXPECT_NE(two.err.find("names one picture, but 2 files were given"), std::string::npos) << two.err;
 }
 
 }  // namespace
