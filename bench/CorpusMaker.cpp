@@ -1,7 +1,8 @@
 // The corpus of the exactness benchmark: damaged recordings of speech, music and tones in every plain
 // encoding, each beside the exact audio a repair should give back; and the check of an output against it.
-//   corpus_maker make DIR          writes DIR/<name>.wav and DIR/<name>.orig
-//   corpus_maker same ORIG OUTPUT  exits 0 when OUTPUT's data chunk holds exactly the bytes of ORIG
+//   corpus_maker make DIR          writes DIR/<name>.wav, its audio DIR/<name>.orig and format record DIR/<name>.fmt
+//   corpus_maker same NAME OUTPUT  exits 0 when OUTPUT states the format of NAME.fmt (encoding, channels,
+//                                  bits, rate) and its data chunk holds exactly the bytes of NAME.orig
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -60,9 +61,11 @@ const Damage kDamages[] = {
     {"data_header_lost", [](const Bytes& r, const Bytes& a) { return Damaged(CanonicalWav(r, a), 36, Bytes(8, 0)); }},
     {"fmt_id_lost", [](const Bytes& r, const Bytes& a) { return Damaged(CanonicalWav(r, a), 12, Bytes(4, 0)); }},
     {"header_zeroed", [](const Bytes& r, const Bytes& a) { return Damaged(CanonicalWav(r, a), 0, Bytes(44, 0)); }},
-    {"list_then_zeroed_142",
+    // A LIST chunk before the data, and every byte before the audio zeroed.
+    {"list_then_header_zeroed",
      [](const Bytes& r, const Bytes& a) {
-         return Damaged(RiffWave(Concat({Chunk("fmt ", r), List(), Chunk("data", a)})), 0, Bytes(142, 0));
+         const Bytes header = RiffWave(Concat({Chunk("fmt ", r), List(), Text("data"), LE32(static_cast<std::uint32_t>(a.size()))}));
+         return Concat({Bytes(header.size(), 0), a});
      }},
     {"header_gone", [](const Bytes&, const Bytes& a) { return a; }},
 };
@@ -82,6 +85,7 @@ int Make(const std::string& dir)
                     const std::string name = dir + "/" + material + "-" + std::to_string(channels) + "ch-" + e.name + "-" + d.name;
                     WriteBytes(name + ".wav", d.make(record, audio));
                     WriteBytes(name + ".orig", audio);
+                    WriteBytes(name + ".fmt", record);
                     ++files;
                 }
             }
@@ -90,21 +94,35 @@ int Make(const std::string& dir)
     return 0;
 }
 
-// The bytes of the first data chunk of a RIFF or RF64 file (to its end when the size says more).
-bool DataChunk(const Bytes& wav, Bytes& data)
+// The body of the first chunk with this id in a RIFF or RF64 file (to its end when the size says more).
+bool FindChunk(const Bytes& wav, const char* id, Bytes& body)
 {
     if (wav.size() < 12 || (std::memcmp(wav.data(), "RIFF", 4) != 0 && std::memcmp(wav.data(), "RF64", 4) != 0))
         return false;
     for (std::size_t at = 12; at + 8 <= wav.size();) {
         const std::uint32_t size = GetLE32(wav, at + 4);
-        if (std::memcmp(wav.data() + at, "data", 4) == 0) {
+        if (std::memcmp(wav.data() + at, id, 4) == 0) {
             const std::size_t end = std::min<std::size_t>(wav.size(), at + 8 + static_cast<std::size_t>(size));
-            data.assign(wav.begin() + static_cast<std::ptrdiff_t>(at + 8), wav.begin() + static_cast<std::ptrdiff_t>(end));
+            body.assign(wav.begin() + static_cast<std::ptrdiff_t>(at + 8), wav.begin() + static_cast<std::ptrdiff_t>(end));
             return true;
         }
         at += 8 + static_cast<std::size_t>(size) + (size & 1);
     }
     return false;
+}
+
+// Whether a fmt chunk states the format of the record: the same encoding (an extensible chunk by its
+// sub-format), channels, bits and rate.
+bool SameFormat(const Bytes& fmt, const Bytes& record)
+{
+    if (fmt.size() < 16)
+        return false;
+    const auto Le16 = [](const Bytes& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); };
+    std::uint16_t tag = Le16(fmt, 0);
+    if (tag == 0xFFFE && fmt.size() >= 26)
+        tag = Le16(fmt, 24);
+    return tag == Le16(record, 0) && Le16(fmt, 2) == Le16(record, 2) && GetLE32(fmt, 4) == GetLE32(record, 4) &&
+           Le16(fmt, 14) == Le16(record, 14);
 }
 
 }  // namespace
@@ -114,9 +132,17 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "make")
         return Make(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "same") {
-        Bytes data;
-        return Exists(argv[3]) && DataChunk(ReadBytes(argv[3]), data) && data == ReadBytes(argv[2]) ? 0 : 1;
+        const std::string name = argv[2];
+        Bytes fmt, data;
+        if (!Exists(argv[3]))
+            return 1;
+        const Bytes wav = ReadBytes(argv[3]), record = ReadBytes(name + ".fmt");
+        if (record.size() != 16)
+            return 2;
+        return FindChunk(wav, "fmt ", fmt) && FindChunk(wav, "data", data) && SameFormat(fmt, record) && data == ReadBytes(name + ".orig")
+                   ? 0
+                   : 1;
     }
-    std::fprintf(stderr, "usage: corpus_maker make DIR | same ORIG OUTPUT\n");
+    std::fprintf(stderr, "usage: corpus_maker make DIR | same NAME OUTPUT\n");
     return 2;
 }

@@ -37,7 +37,7 @@ rm -rf "$corpus" && mkdir -p "$corpus"
 "$maker" make "$corpus"
 out=$dir/corpus-out.wav
 
-# exact TOOL SRC: 1 when the tool's output of SRC holds exactly the original audio.
+# exact TOOL SRC: 1 when the tool's output of SRC states the original format and holds exactly the original audio.
 exact() {
   local tool=$1 src=$2
   rm -f "$out"
@@ -47,7 +47,7 @@ exact() {
     sox) sox --ignore-length "$src" "$out" >/dev/null 2>&1 || true ;;
     ffmpeg) ffmpeg -v error -ignore_length 1 -i "$src" -c copy -y "$out" >/dev/null 2>&1 || true ;;
   esac
-  "$maker" same "${src%.wav}.orig" "$out" && echo 1 || echo 0
+  "$maker" same "${src%.wav}" "$out" && echo 1 || echo 0
 }
 
 tools=(before after sox ffmpeg)
@@ -69,7 +69,7 @@ rm -f "$out"
 
 row() { printf '%-26s %8s %8s %8s %8s %6s\n' "$@"; }
 echo
-echo "Outputs with exactly the original audio (no options given to any tool):"
+echo "Outputs with the original format and exactly the original audio (no options given to any tool):"
 row "damage" "before" "now" "sox" "ffmpeg" "files"
 for key in $(printf '%s\n' "${!total[@]}" | grep -v '^enc:' | sort) $(printf '%s\n' "${!total[@]}" | grep '^enc:' | sort); do
   row "$key" "${count[before,$key]:-0}" "${count[after,$key]:-0}" "${count[sox,$key]:-0}" "${count[ffmpeg,$key]:-0}" "${total[$key]}"
