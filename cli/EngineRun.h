@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RepairSettings.h"
+#include "kstrn.h"
 
 namespace kestrune::cli {
 
@@ -25,7 +26,15 @@ struct EngineOutcome {
     std::uint64_t bytesWritten = 0;   // audio bytes, header not counted
     std::vector<std::string> errors;  // the engine's texts for the user
     std::uint32_t formatSource = 0;   // KSTRN_FORMAT_*: how the engine found the format it wrote
+    TRepairResult found{};            // all the engine tells of what it found
+    // Of an inspection only: the chunk chain from byte 12 and the ranges that could not be read (offset, length).
+    std::vector<TChunkReport> chunks;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> unreadable;
 };
+
+// The name a script reads for how the format was found (KSTRN_FORMAT_*): "chunk", "record", "sample",
+// "defaults", "w64" or "audio"; empty when the engine did not say.
+std::string FormatSourceName(std::uint32_t source);
 
 // Runs the engine on one source bound for destination; `stop` ends the repair at the engine's next stop query.
 EngineOutcome RunEngine(const std::string& source, const std::string& destination, const RepairSettings& settings, EngineObserver& observer,

@@ -33,6 +33,8 @@ std::size_t Utf8SequenceLength(const std::string& text, std::size_t i)
     return length;
 }
 
+}  // namespace
+
 // JSON string with escapes. Bytes that are not UTF-8 (possible in file names) become the lone
 // surrogates U+DC80..U+DCFF, as the engine itself spells them, so distinct names stay distinct.
 std::string Quote(const std::string& text)
@@ -82,6 +84,8 @@ std::string Printable(const std::string& text)
     }
     return out;
 }
+
+namespace {
 
 // A message on one line: the engine's texts break lines where a dialog would.
 std::string OneLine(std::string text)

@@ -35,6 +35,11 @@ std::string FailureLine(const FileResult& result);
 // One JSON object on one line.
 std::string JsonLine(const FileResult& result);
 
+// A JSON string with escapes; bytes that are not UTF-8 become the lone surrogates U+DC80..U+DCFF.
+std::string Quote(const std::string& text);
+// One line of text whatever it holds: control characters shown escaped.
+std::string Printable(const std::string& text);
+
 // "3:21.5", or "1:02:03.4" past an hour.
 std::string FormatDuration(double seconds);
 // "35.4 MB", decimal units.

@@ -72,21 +72,6 @@ private:
     std::chrono::steady_clock::time_point m_lastPrinted;
 };
 
-// Why a source cannot be repaired before the engine is asked, or empty.
-std::string SourceProblem(const std::string& source)
-{
-    struct stat st {};
-    if (::stat(source.c_str(), &st) != 0)
-        return errno == ENOENT ? "no such file" : std::strerror(errno);
-    if (S_ISDIR(st.st_mode))
-        return "is a folder, not a file";
-    if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
-        return "not a regular file";
-    if (::access(source.c_str(), R_OK) != 0)
-        return std::string("cannot read it: ") + std::strerror(errno);
-    return {};
-}
-
 std::string ExistsText(const std::string& output)
 {
     return output + " exists (use --overwrite to replace it)";
@@ -103,27 +88,6 @@ std::string PlaceFailureText(const PlaceFailure& failure, const std::string& out
         break;
     }
     return "cannot write " + output + ": " + failure.reason;
-}
-
-// The name a script reads for how the format was found; empty when the engine did not say.
-std::string FormatSourceName(std::uint32_t source)
-{
-    switch (source) {
-    case KSTRN_FORMAT_FROM_CHUNK:
-        return "chunk";
-    case KSTRN_FORMAT_FROM_RECORD:
-        return "record";
-    case KSTRN_FORMAT_FROM_SAMPLE:
-        return "sample";
-    case KSTRN_FORMAT_FROM_DEFAULTS:
-        return "defaults";
-    case KSTRN_FORMAT_FROM_W64:
-        return "w64";
-    case KSTRN_FORMAT_FROM_AUDIO:
-        return "audio";
-    default:
-        return {};
-    }
 }
 
 // Why the engine could not create its output file: the temporary folder is missing, a file, or read-only.
@@ -160,6 +124,20 @@ std::string OutputProblem(const std::string& source, const std::string& output, 
 }
 
 }  // namespace
+
+std::string SourceProblem(const std::string& source)
+{
+    struct stat st {};
+    if (::stat(source.c_str(), &st) != 0)
+        return errno == ENOENT ? "no such file" : std::strerror(errno);
+    if (S_ISDIR(st.st_mode))
+        return "is a folder, not a file";
+    if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
+        return "not a regular file";
+    if (::access(source.c_str(), R_OK) != 0)
+        return std::string("cannot read it: ") + std::strerror(errno);
+    return {};
+}
 
 FileResult RepairFile(const PlannedFile& file, const RepairSettings& settings, Console& console, const std::atomic<bool>& stop)
 {

@@ -8,6 +8,9 @@
 namespace kestrune::cli {
 
 struct RepairSettings {
+    // inspect: what the engine would do, nothing written (a dry run of the engine)
+    bool inspect = false;
+    std::string waveform;  // inspect --waveform: the picture of the audio as a PNG file
     std::vector<std::string> sources;
     std::string output;     // -o: the one output file
     std::string outputDir;  // --output-dir: where the outputs go, named as beside their sources
@@ -21,6 +24,7 @@ struct RepairSettings {
     bool bitsGiven = false;
     std::uint16_t langId = 0x0409;
     unsigned jobs = 1;
+    bool keepMetadata = false;  // the source's intact metadata chunks follow the audio
     bool overwrite = false;
     bool json = false;
     bool quiet = false;

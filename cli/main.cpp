@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "Console.h"
+#include "InspectFile.h"
 #include "RepairFile.h"
 #include "RunPlan.h"
 #include "StopSignals.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
         return *exitCode;
 
     StopOnSignals(g_stop);
+    if (settings.inspect)
+        return RunInspections(settings, g_stop, std::cout);
     const std::vector<PlannedFile> plan = PlanRun(settings);
 
     Console console(!settings.quiet);

@@ -17,28 +17,25 @@ constexpr double kSilentShare = 0.99;
 
 }  // namespace
 
-std::optional<AudioVerdict> JudgeWavFile(const std::string& path)
+std::optional<AudioVerdict> JudgeAudio(const std::string& path, const AudioSpan& span)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> window(std::max(kWavHeaderRoom, kWindowBytes));
-    in.read(reinterpret_cast<char*>(window.data()), static_cast<std::streamsize>(kWavHeaderRoom));
-    const std::optional<WavLayout> layout = ReadWavLayout(window.data(), static_cast<std::size_t>(in.gcount()));
-    const unsigned bytes = layout ? layout->bits / 8u : 0;
-    const SampleDecoder decode = layout ? DecoderFor({layout->tag, layout->bits}) : nullptr;
-    if (!decode || layout->channels == 0)
+    const unsigned bytes = span.encoding.bits / 8u;
+    const SampleDecoder decode = DecoderFor(span.encoding);
+    if (!decode || span.channels == 0)
         return std::nullopt;
-
-    const std::uint64_t frameBytes = std::uint64_t{bytes} * layout->channels;
-    const std::uint64_t part = std::max<std::uint64_t>(layout->dataBytes / kWindows, 1);
-    RoughnessMeter meter(decode, bytes, layout->channels);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> window(kWindowBytes);
+    const std::uint64_t frameBytes = std::uint64_t{bytes} * span.channels;
+    const std::uint64_t part = std::max<std::uint64_t>(span.bytes / kWindows, 1);
+    RoughnessMeter meter(decode, bytes, span.channels);
     Roughness total;
-    for (std::uint64_t at = 0; at < layout->dataBytes; at += std::max<std::uint64_t>(part, kWindowBytes)) {
+    for (std::uint64_t at = 0; at < span.bytes; at += std::max<std::uint64_t>(part, kWindowBytes)) {
         const std::uint64_t from = at - at % frameBytes;
         in.clear();
-        in.seekg(static_cast<std::streamoff>(layout->dataOffset + from));
+        in.seekg(static_cast<std::streamoff>(span.offset + from));
         in.read(reinterpret_cast<char*>(window.data()),
-                static_cast<std::streamsize>(std::min<std::uint64_t>(kWindowBytes, layout->dataBytes - from)));
-        meter.Add(window.data(), static_cast<std::size_t>(in.gcount()), 0, total);
+                static_cast<std::streamsize>(std::min<std::uint64_t>(kWindowBytes, span.bytes - from)));
+        meter.Add(window.data(), static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)), 0, total);
     }
     if (total.samples == 0)
         return std::nullopt;
@@ -47,6 +44,17 @@ std::optional<AudioVerdict> JudgeWavFile(const std::string& path)
     verdict.roughness = total.spread > 0 && total.pairs > 0 ? total.Ratio() : 0;
     verdict.soundsLikeAudio = !verdict.almostSilent && total.IsSmoothAsAudio();
     return verdict;
+}
+
+std::optional<AudioVerdict> JudgeWavFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> header(kWavHeaderRoom);
+    in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    const std::optional<WavLayout> layout = ReadWavLayout(header.data(), static_cast<std::size_t>(in.gcount()));
+    if (!layout)
+        return std::nullopt;
+    return JudgeAudio(path, AudioSpan{{layout->tag, layout->bits}, layout->channels, layout->dataOffset, layout->dataBytes});
 }
 
 }  // namespace kestrune

@@ -13,6 +13,7 @@
 #include "AudioMaterial.h"
 #include "FaultyMount.h"
 #include "TestSupport.h"
+#include "Waveform.h"
 
 namespace kestrune::cli {
 namespace {
@@ -392,6 +393,26 @@ TEST_F(CliRun, DefaultsAndLanguageReachTheEngine)
     EXPECT_NE(run.err.find("raw.pcm: Insgesamt verarbeitete Daten in Bytes: 16000."), std::string::npos) << run.err;
 }
 
+// The metadata chunks follow the audio only when asked; given bits still reach the engine as bits.
+TEST_F(CliRun, KeepMetadataCarriesTheChunksBehindTheAudio)
+{
+    const Bytes audio = ToneAudio(8000);
+    const Bytes list = Chunk("LIST", Concat({Text("INFO"), Chunk("INAM", Text("Take 1\0"))}));
+    WriteBytes(m_dir.File("take.wav"), RiffWave(Concat({list, Chunk("fmt ", PcmRecord()), Chunk("data", audio)})));
+    WriteBytes(m_dir.File("raw.wav"), Concat({list, audio}));
+
+    EXPECT_EQ(Cli({"repair", "take.wav", "-q"}).exitStatus, 0);
+    EXPECT_EQ(ReadBytes(m_dir.File("take_fixed.wav")), CanonicalWav(PcmRecord(), audio));
+    EXPECT_EQ(Cli({"repair", "take.wav", "-q", "--keep-metadata", "--overwrite"}).exitStatus, 0);
+    Bytes kept = Concat({CanonicalWav(PcmRecord(), audio), list});
+    PutLE32(kept, 4, static_cast<std::uint32_t>(kept.size() - 8));
+    EXPECT_EQ(ReadBytes(m_dir.File("take_fixed.wav")), kept);
+
+    const CliResult raw = Cli({"repair", "raw.wav", "--keep-metadata", "--bits", "16", "--channels", "2"});
+    EXPECT_EQ(raw.exitStatus, 0) << raw.err;
+    EXPECT_NE(raw.out.find("PCM 2 ch 44100 Hz 16 bit"), std::string::npos) << raw.out;
+}
+
 TEST_F(CliRun, EngineOutputOnAnotherFilesystemIsCopiedIntoPlace)
 {
     Damaged("a.wav");
@@ -505,6 +526,168 @@ INSTANTIATE_TEST_SUITE_P(
                                      ", almost all silence",
                                      "\"sounds_like_audio\":false,\"roughness\":0.000,\"almost_silent\":true"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kestrune::cli
+
+namespace kestrune::cli {
+namespace {
+
+// The text of a JSON field's value: a number, true/false/null, or a string with its quotes.
+std::string JsonField(const std::string& json, const std::string& key)
+{
+    const std::string tag = "\"" + key + "\":";
+    const std::size_t at = json.find(tag);
+    if (at == std::string::npos)
+        return "<missing " + key + ">";
+    const std::size_t from = at + tag.size();
+    const std::size_t end = json[from] == '"' ? json.find('"', from + 1) + 1 : json.find_first_of(",}", from);
+    return json.substr(from, end - from);
+}
+
+std::uint64_t JsonNumber(const std::string& json, const std::string& key)
+{
+    return std::stoull(JsonField(json, key));
+}
+
+Bytes BigEndian16(Bytes audio)
+{
+    for (std::size_t i = 0; i + 1 < audio.size(); i += 2)
+        std::swap(audio[i], audio[i + 1]);
+    return audio;
+}
+
+struct InspectCase {
+    const char* name;
+    Bytes source;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const InspectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliInspect : public CliRun, public ::testing::WithParamInterface<InspectCase> {};
+
+// Inspect says what repair then does: the same format from the same place, the audio from the offset
+// and of the size it names (turned round when it says so), the same verdict; and it writes nothing.
+TEST_P(CliInspect, TellsWhatTheRepairThenDoes)
+{
+    const InspectCase& c = GetParam();
+    WriteBytes(m_dir.File("src.wav"), c.source);
+    std::vector<std::string> inspectArgs{"inspect", "src.wav", "--json"}, repairArgs{"repair", "src.wav", "-o", "out.wav", "--json"};
+    inspectArgs.insert(inspectArgs.end(), c.args.begin(), c.args.end());
+    repairArgs.insert(repairArgs.end(), c.args.begin(), c.args.end());
+
+    const auto Listing = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(m_dir.Path()))
+            if (entry.path().filename().string()[0] != '.')
+                names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = Listing();
+    const CliResult inspect = Cli(inspectArgs);
+    ASSERT_EQ(inspect.exitStatus, 0) << inspect.err << inspect.out;
+    EXPECT_EQ(Listing(), before);
+    EXPECT_FALSE(EngineLeftovers());
+
+    const CliResult repair = Cli(repairArgs);
+    ASSERT_EQ(repair.exitStatus, 0) << repair.err;
+    for (const char* key : {"tag", "channels", "rate", "bits", "format_source", "sounds_like_audio", "roughness"})
+        EXPECT_EQ(JsonField(inspect.out, key), JsonField(repair.out, key)) << key << "\n" << inspect.out << "\n" << repair.out;
+    const std::uint64_t offset = JsonNumber(inspect.out, "audio_offset"), bytes = JsonNumber(inspect.out, "audio_bytes");
+    EXPECT_EQ(bytes, JsonNumber(repair.out, "bytes_written"));
+    ASSERT_LE(offset + bytes, c.source.size());
+    Bytes audio(c.source.begin() + static_cast<std::ptrdiff_t>(offset), c.source.begin() + static_cast<std::ptrdiff_t>(offset + bytes));
+    if (JsonNumber(inspect.out, "swap_bytes") == 2)
+        audio = BigEndian16(audio);
+    const Bytes out = ReadBytes(m_dir.File("out.wav"));
+    ASSERT_GE(out.size(), 44u);
+    EXPECT_TRUE(Bytes(out.begin() + 44, out.end()) == audio);
+}
+
+Bytes WithList(const Bytes& record, const Bytes& audio)
+{
+    return RiffWave(
+        Concat({Chunk("LIST", Concat({Text("INFO"), Chunk("INAM", Text("take\0"))})), Chunk("fmt ", record), Chunk("data", audio)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, CliInspect,
+    ::testing::Values(InspectCase{"Intact", WithList(PcmRecord(), ToneAudio(40000)), {}},
+                      InspectCase{"DataHeaderLost", Damaged(WithList(PcmRecord(), ToneAudio(40000)), 62, Bytes(8, 0)), {}},
+                      InspectCase{"HeaderZeroedFloat",
+                                  Damaged(CanonicalWav(FormatRecord(3, 2, 48000, 32), ToneFrames(20000, 2, 32, 3)), 0, Bytes(44, 0)),
+                                  {"--rate", "48000"}},
+                      InspectCase{"Headerless24BitSixChannels", ToneFrames(8000, 6, 24), {}},
+                      InspectCase{"HeaderlessBigEndian", BigEndian16(ToneFrames(30000, 2, 16)), {}},
+                      InspectCase{"Noise", RandomBytes(60000, 7), {"--channels", "2", "--bits", "16"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A sector that cannot be read is named with its place, and the repair reads it as zeros there.
+TEST_F(CliRun, InspectNamesTheUnreadableRanges)
+{
+    if (const std::string missing = FaultyMount::Unavailable(); !missing.empty())
+        GTEST_SKIP() << missing;
+    WriteBytes(m_dir.File("backing.wav"), CanonicalWav(PcmRecord(), ToneAudio(1 << 16)));
+    const FaultyMount faulty(m_dir.File("backing.wav"), 8192, FaultyMount::Mode::Plain, m_dir.File("mnt"));
+    if (!faulty.Mounted())
+        GTEST_SKIP() << "mounting the FUSE test file system was refused here";
+    const CliResult text = Cli({"inspect", faulty.File()});
+    EXPECT_EQ(text.exitStatus, 0) << text.err;
+    EXPECT_NE(text.out.find("  unreadable: 512 bytes at 8192 (read as zeros)\n"), std::string::npos) << text.out;
+    const CliResult json = Cli({"inspect", faulty.File(), "--json"});
+    EXPECT_NE(json.out.find("\"unreadable\":[{\"offset\":8192,\"length\":512}]"), std::string::npos) << json.out;
+}
+
+// A file that is not there is named, and the others are still inspected.
+TEST_F(CliRun, InspectNamesWhatItCannotRead)
+{
+    Damaged("rec/take1.wav");
+    const CliResult run = Cli({"inspect", "missing.wav", "rec/take1.wav"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.out.find("missing.wav:\n  error: no such file\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("rec/take1.wav:\n  container: damaged: scanned byte by byte\n"
+                           "  chunks from byte 12: \"fmt \" at 12 (16 bytes), \"data\" at 36 (0 bytes), broken at 44\n"
+                           "  format: PCM 2 ch 44100 Hz 16 bit, from the fmt chunk at 12\n"
+                           "  audio: 176400 bytes from 44, behind its data header\n"),
+              std::string::npos)
+        << run.out;
+}
+
+// The picture inspect draws is the one the result dialog draws from the repaired file: the same
+// columns, lanes and colours, in a PNG that other programs decode.
+TEST_F(CliRun, InspectDrawsTheWaveformOfTheAudioARepairWrites)
+{
+    if (!CommandSucceeds("command -v ffmpeg"))
+        GTEST_SKIP() << "ffmpeg is missing";
+    Bytes wav = CanonicalWav(FormatRecord(1, 3, 48000, 24), ToneFrames(48000, 3, 24));
+    wav = kstrn::test::Damaged(wav, 0, Bytes(44, 0));
+    WriteBytes(m_dir.File("src.wav"), wav);
+    const CliResult inspect = Cli({"inspect", "src.wav", "--rate", "48000", "--waveform", "wave.png"});
+    ASSERT_EQ(inspect.exitStatus, 0) << inspect.err << inspect.out;
+    ASSERT_EQ(Cli({"repair", "src.wav", "--rate", "48000", "-o", "out.wav"}).exitStatus, 0);
+
+    const auto waveform = ReadWavFileWaveform(m_dir.File("out.wav"), kWaveformWidth);
+    ASSERT_TRUE(waveform);
+    ASSERT_EQ(waveform->lanes.size(), 3u);
+    Bytes expected;
+    for (const std::uint8_t ink : DrawWaveform(*waveform, kWaveformLaneHeight))
+        expected.insert(expected.end(), std::begin(kWaveformInkColours[ink]), std::end(kWaveformInkColours[ink]));
+    ASSERT_TRUE(
+        CommandSucceeds("ffmpeg -v error -i '" + m_dir.File("wave.png") + "' -f rawvideo -pix_fmt rgb24 '" + m_dir.File("wave.rgb") + "'"));
+    const Bytes decoded = ReadBytes(m_dir.File("wave.rgb"));
+    EXPECT_EQ(decoded.size(), std::size_t{kWaveformWidth} * kWaveformLaneHeight * 3 * 3);
+    EXPECT_TRUE(decoded == expected);
+    EXPECT_NE(std::count(expected.begin(), expected.end(), kWaveformInkColours[kInkAudio][2]), 0);
+
+    const CliResult two = Cli({"inspect", "src.wav", "src.wav", "--waveform", "w.png"});
+    EXPECT_EQ(two.exitStatus, 2);
+    EXPECT_NE(two.err.find("names one picture, but 2 files were given"), std::string::npos) << two.err;
+}
 
 }  // namespace
 }  // namespace kestrune::cli

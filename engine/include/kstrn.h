@@ -33,6 +33,9 @@ extern "C" {
 #define KSTRN_REPORT_LOG_ERROR 1577u   /* param: const char16_t*, error text for the log */
 #define KSTRN_REPORT_END 1581u         /* param: const uint64_t*, audio bytes written to the output */
 #define KSTRN_REPORT_USER_ERROR 1724u  /* param: const char16_t*, error text for the user */
+/* Sent only in a dry run (KSTRN_DRY_RUN): */
+#define KSTRN_REPORT_CHUNK 1590u      /* param: const TChunkReport*, one chunk of the source's chain from byte 12, in order */
+#define KSTRN_REPORT_UNREADABLE 1591u /* param: const uint64_t[2], offset and length of bytes that could not be read */
 
 /* Every pointer passed to the callback belongs to the engine and is valid only during that call. */
 typedef int32_t(KSTRN_CALL* TRepairCallback)(uint32_t code, void* param, void* userData);
@@ -54,6 +57,15 @@ typedef struct TOptionsStruct {
    of the value is the fallback when the audio does not tell clearly (0: 2 channels, 16 bits). A
    wNumChannels of 0 asks for both, with those fallbacks. The sample rate is always dwSampleRate. */
 #define KSTRN_DETERMINE 0x8000u
+
+/* OR-ed into wBitsPerSample, apart from the format: */
+/* the chunks of the source that survive intact (bext, LIST, iXML, cue, smpl, ...) follow the output's
+   audio, with their pad bytes; without it the output is the header and the audio alone. */
+#define KSTRN_KEEP_METADATA 0x4000u
+/* a dry run: format and audio are found and the audio read through as a repair would, but no output
+   is created (no KSTRN_REPORT_OUTPUT_PATH; KSTRN_REPORT_END counts the audio a repair would write);
+   the chunk chain and unreadable ranges are reported, the result record tells the rest. */
+#define KSTRN_DRY_RUN 0x2000u
 
 /* How the format of the output was found: TRepairResult.dwFormatSource. */
 #define KSTRN_FORMAT_UNKNOWN 0u       /* the repair ended before it chose one */
@@ -77,6 +89,19 @@ typedef struct TOptionsStruct {
 #define KSTRN_CONTAINER_W64 3u     /* an intact Sony Wave64 file */
 
 #pragma pack(push, 1)
+/* One chunk header of the source: KSTRN_REPORT_CHUNK. */
+typedef struct TChunkReport {
+    uint64_t qwOffset; /* of its header */
+    char id[4];
+    uint32_t dwSize;  /* as its header states it, pad byte not counted */
+    uint32_t dwState; /* KSTRN_CHUNK_* */
+} TChunkReport;
+#pragma pack(pop)
+
+#define KSTRN_CHUNK_INTACT 0u /* a printable id and a chunk that fits in the file */
+#define KSTRN_CHUNK_BROKEN 1u /* where the chain breaks: the id is not text or the chunk runs past the end */
+
+#pragma pack(push, 1)
 /* What a repair found, for a caller that wants to tell a repair from a guess. The caller owns the record,
    sets cbSize to sizeof(TRepairResult) and passes its address in the call block's reserved slot (0 there
    asks for nothing). Before returning, the engine fills the fields that lie wholly within cbSize and
@@ -87,6 +112,14 @@ typedef struct TRepairResult {
     uint32_t dwAudioSource;  /* KSTRN_AUDIO_* */
     uint32_t dwContainer;    /* KSTRN_CONTAINER_* */
     uint64_t qwAudioOffset;  /* where the audio copied begins in the source */
+    uint64_t qwAudioSize;    /* audio bytes written (in a dry run: that would be written) */
+    uint64_t qwFormatOffset; /* where the source's format was found: its "fmt " header or bare record; UINT64_MAX: elsewhere */
+    uint16_t wFormatTag;     /* the output's format (KSTRN_FORMAT_UNKNOWN: the built-in default) */
+    uint16_t nChannels;
+    uint32_t nSamplesPerSec;
+    uint16_t nBlockAlign;
+    uint16_t wBitsPerSample;
+    uint32_t dwSwapBytes; /* bytes per sample turned round from a big-endian source; 0: none */
 } TRepairResult;
 #pragma pack(pop)
 
@@ -116,7 +149,8 @@ static inline void KSTRN_MaskCallBlock(TRepairCallBlock* block)
 
 static_assert(sizeof(TOptionsStruct) == 2 + 2 * sizeof(void*) + 2 + 4 + 2, "options record is packed");
 static_assert(sizeof(TRepairCallBlock) == 6 * sizeof(void*), "call block is six pointer-sized slots");
-static_assert(sizeof(TRepairResult) == 24, "result record is packed");
+static_assert(sizeof(TRepairResult) == 56, "result record is packed");
+static_assert(sizeof(TChunkReport) == 20, "chunk report is packed");
 #endif
 
 #endif /* KSTRN_H */

@@ -209,6 +209,8 @@ std::size_t CFileEx::ReadSectors(std::uint8_t* buffer, std::size_t count)
             break;
         const auto zeros = static_cast<std::size_t>(std::min<std::uint64_t>(piece, length - at));
         std::memset(buffer + delivered, 0, zeros);
+        if (m_unreadable)
+            m_unreadable(at, zeros);
         delivered += zeros;
         askNow = true;
     }

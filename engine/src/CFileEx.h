@@ -38,6 +38,9 @@ public:
     // all. When it says stop, the read ends there, as at the end of the file.
     void SetStopQuery(std::function<bool()> stopQuery) { m_stopQuery = std::move(stopQuery); }
 
+    // Told of every piece that could not be read and is delivered as zeros: its offset and length.
+    void SetUnreadableObserver(std::function<void(std::uint64_t, std::uint64_t)> observer) { m_unreadable = std::move(observer); }
+
     // Delivers up to count bytes from the logical position and advances it; fewer means the end was met.
     std::size_t Read(void* buffer, std::size_t count);
     enum SeekOrigin { begin = 0, current = 1, end = 2 };
@@ -76,6 +79,7 @@ private:
     std::uint64_t m_qwPosition = 0;
     std::uint32_t m_nSectorSize = 512;
     std::function<bool()> m_stopQuery;
+    std::function<void(std::uint64_t, std::uint64_t)> m_unreadable;
     int m_directFd = kDirectNotTried;
     std::unique_ptr<std::uint8_t, decltype(&std::free)> m_directSector{nullptr, &std::free};  // aligned, one sector
 

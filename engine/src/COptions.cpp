@@ -16,6 +16,8 @@ void COptions::SetOptions(const TOptionsStruct* options)
     m_strTempDir = options->lpszTempDirStr ? std::u16string(options->lpszTempDirStr) : std::u16string();
 
     // No channels at all is no usable format either: the audio is asked, with the built-in fallback.
+    m_bKeepMetadata = (options->wBitsPerSample & KSTRN_KEEP_METADATA) != 0;
+    m_bDryRun = (options->wBitsPerSample & KSTRN_DRY_RUN) != 0;
     m_bDetermineChannels = options->wNumChannels == 0 || (options->wNumChannels & KSTRN_DETERMINE) != 0;
     m_bDetermineBits = options->wNumChannels == 0 || (options->wBitsPerSample & KSTRN_DETERMINE) != 0;
     const auto Fallback = [](std::uint16_t value, std::uint16_t builtIn) {
@@ -24,7 +26,8 @@ void COptions::SetOptions(const TOptionsStruct* options)
     };
     const PCMFormat builtIn = DefaultPCMFormat();
     const std::uint16_t channels = options->wNumChannels == 0 ? builtIn.nChannels : Fallback(options->wNumChannels, builtIn.nChannels);
-    const std::uint16_t bits = Fallback(options->wBitsPerSample, builtIn.wBitsPerSample);
+    const std::uint16_t bits =
+        Fallback(static_cast<std::uint16_t>(options->wBitsPerSample & ~(KSTRN_KEEP_METADATA | KSTRN_DRY_RUN)), builtIn.wBitsPerSample);
     const std::uint32_t bytesPerSample = bits / 8u;
     m_fmtDefault.wFormatTag = kWaveFormatPcm;
     m_fmtDefault.nChannels = channels;

@@ -24,6 +24,8 @@ public:
     // What the audio itself is to tell when nothing else gives the format; the default fills in the rest.
     bool m_bDetermineChannels = false;
     bool m_bDetermineBits = false;
+    bool m_bKeepMetadata = false;  // the source's intact metadata chunks follow the audio
+    bool m_bDryRun = false;        // find and read, write nothing
     bool DeterminesFormat() const { return m_bDetermineChannels || m_bDetermineBits; }
 };
 

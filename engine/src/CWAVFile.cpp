@@ -68,6 +68,7 @@ bool CWAVFile5::TakeFmtChunk(CFileEx& reader, std::uint64_t headerOffset, std::u
     m_fmt = fmt->record;
     m_fmtExtension = std::move(fmt->extension);
     m_qwFmtChunkOffset = headerOffset;
+    m_qwFormatOffset = headerOffset;
     m_dwFormatSource = formatSource;
     return true;
 }
@@ -77,6 +78,7 @@ void CWAVFile5::TakeBareRecord(CFileEx& reader, std::uint64_t offset, const PCMF
     m_fmt = record;
     m_fmt.wFormatTag = OutputFormatTag(record, reader, offset + 16, true, false);
     m_fmtExtension.clear();
+    m_qwFormatOffset = offset;
     m_dwFormatSource = KSTRN_FORMAT_FROM_RECORD;
 }
 

@@ -83,10 +83,13 @@ public:
     std::uint64_t m_qwDataSize = kUnknownDataSize;
     // Where the scan found the "fmt " chunk header; not set for a bare record.
     std::optional<std::uint64_t> m_qwFmtChunkOffset;
+    // Where the format taken was found: the "fmt " chunk header or the bare record.
+    std::optional<std::uint64_t> m_qwFormatOffset;
     // How format and audio were found, for the caller's result record (KSTRN_FORMAT_*, KSTRN_AUDIO_*, KSTRN_CONTAINER_*).
     std::uint32_t m_dwFormatSource = KSTRN_FORMAT_UNKNOWN;
     std::uint32_t m_dwAudioSource = KSTRN_AUDIO_UNKNOWN;
     std::uint32_t m_dwContainer = KSTRN_CONTAINER_SCANNED;
+    std::uint64_t m_qwAudioWritten = 0;  // by the repair, or that a dry run would write
 };
 
 }  // namespace kstrn

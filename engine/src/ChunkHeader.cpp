@@ -33,4 +33,21 @@ bool IsGoodChunkHeader(const ChunkHeader& header, std::uint64_t length)
     return HasPrintableId(header) && header.End() <= length;
 }
 
+std::optional<ChunkHeader> WalkChunkChain(CFileEx& reader, std::uint64_t start, const std::function<void(const ChunkHeader&)>& visit)
+{
+    constexpr int kMostChunks = 4096;
+    const std::uint64_t length = reader.GetLength();
+    std::uint64_t at = start;
+    for (int step = 0; step < kMostChunks; ++step) {
+        const auto header = ReadChunkHeader(reader, at);
+        if (!header)
+            return std::nullopt;
+        if (!IsGoodChunkHeader(*header, length))
+            return header;
+        visit(*header);
+        at = header->End();
+    }
+    return std::nullopt;
+}
+
 }  // namespace kstrn

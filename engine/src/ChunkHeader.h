@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace kstrn {
@@ -34,5 +35,10 @@ bool HasPrintableId(const ChunkHeader& header);
 
 // A header in good order: an id of printable ASCII and a chunk that fits in the file with its pad byte.
 bool IsGoodChunkHeader(const ChunkHeader& header, std::uint64_t length);
+
+// Follows the chunk headers from `start` as long as they are in good order, handing each to `visit`.
+// Returns the header that breaks the chain; nothing when the chain ends at the end of the file, or
+// after more chunks than any real file carries.
+std::optional<ChunkHeader> WalkChunkChain(CFileEx& reader, std::uint64_t start, const std::function<void(const ChunkHeader&)>& visit);
 
 }  // namespace kstrn

@@ -21,8 +21,20 @@ void FillRepairResult(TRepairResult* record, const kstrn::CWAVFile5& wav)
     found.dwAudioSource = wav.m_dwAudioSource;
     found.dwContainer = wav.m_dwContainer;
     found.qwAudioOffset = wav.m_dwAudioSource == KSTRN_AUDIO_UNKNOWN ? 0 : wav.m_qwDataOffset;
-    constexpr std::size_t kFieldEnds[] = {offsetof(TRepairResult, dwAudioSource), offsetof(TRepairResult, dwContainer),
-                                          offsetof(TRepairResult, qwAudioOffset), sizeof(TRepairResult)};
+    found.qwAudioSize = wav.m_qwAudioWritten;
+    found.qwFormatOffset = wav.m_qwFormatOffset.value_or(UINT64_MAX);
+    found.wFormatTag = wav.m_fmt.wFormatTag;
+    found.nChannels = wav.m_fmt.nChannels;
+    found.nSamplesPerSec = wav.m_fmt.nSamplesPerSec;
+    found.nBlockAlign = wav.m_fmt.nBlockAlign;
+    found.wBitsPerSample = wav.m_fmt.wBitsPerSample;
+    found.dwSwapBytes = wav.m_uSwapBytes;
+    // A caller of an earlier version knows fewer fields: each is filled only when it lies wholly within.
+    constexpr std::size_t kFieldEnds[] = {
+        offsetof(TRepairResult, dwAudioSource),  offsetof(TRepairResult, dwContainer),    offsetof(TRepairResult, qwAudioOffset),
+        offsetof(TRepairResult, qwAudioSize),    offsetof(TRepairResult, qwFormatOffset), offsetof(TRepairResult, wFormatTag),
+        offsetof(TRepairResult, nChannels),      offsetof(TRepairResult, nSamplesPerSec), offsetof(TRepairResult, nBlockAlign),
+        offsetof(TRepairResult, wBitsPerSample), offsetof(TRepairResult, dwSwapBytes),    sizeof(TRepairResult)};
     std::size_t filled = sizeof found.cbSize;
     for (const std::size_t end : kFieldEnds)
         if (end <= callerSize)

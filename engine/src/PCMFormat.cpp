@@ -103,19 +103,19 @@ bool IsUsableFmtChunk(const PCMFormat& f, const FmtExtension& extension)
            f.nSamplesPerSec <= 384000 && f.nBlockAlign != 0 && extension.size() >= 2 && LoadLE16(extension.data()) <= extension.size() - 2;
 }
 
-std::vector<std::uint8_t> BuildWAVHeader(const PCMFormat& f, std::uint32_t dataSize, const FmtExtension& extension)
+std::vector<std::uint8_t> BuildWAVHeader(const PCMFormat& f, std::uint32_t dataSize, const FmtExtension& extension, std::uint64_t trailer)
 {
     std::vector<std::uint8_t> h(12);
     const auto headerSize = static_cast<std::uint32_t>(12 + FmtChunkSize(extension) + 8);
     StoreFourCC(&h[0], "RIFF");
-    StoreLE32(&h[4], dataSize + headerSize - 8);
+    StoreLE32(&h[4], static_cast<std::uint32_t>(dataSize + headerSize - 8 + trailer));
     StoreFourCC(&h[8], "WAVE");
     AppendFmtChunk(h, f, extension);
     AppendDataHeader(h, dataSize);
     return h;
 }
 
-std::vector<std::uint8_t> BuildRF64Header(const PCMFormat& f, std::uint64_t dataSize, const FmtExtension& extension)
+std::vector<std::uint8_t> BuildRF64Header(const PCMFormat& f, std::uint64_t dataSize, const FmtExtension& extension, std::uint64_t trailer)
 {
     std::vector<std::uint8_t> h(48);
     const std::uint64_t headerSize = 48 + FmtChunkSize(extension) + 8;
@@ -124,7 +124,7 @@ std::vector<std::uint8_t> BuildRF64Header(const PCMFormat& f, std::uint64_t data
     StoreFourCC(&h[8], "WAVE");
     StoreFourCC(&h[12], "ds64");
     StoreLE32(&h[16], 28);
-    StoreLE64(&h[20], dataSize + headerSize - 8);                     // RIFF size
+    StoreLE64(&h[20], dataSize + headerSize - 8 + trailer);           // RIFF size
     StoreLE64(&h[28], dataSize);                                      // data size
     StoreLE64(&h[36], f.nBlockAlign ? dataSize / f.nBlockAlign : 0);  // sample frames (blocks, for a codec)
     StoreLE32(&h[44], 0);                                             // no table of other sizes
@@ -133,15 +133,15 @@ std::vector<std::uint8_t> BuildRF64Header(const PCMFormat& f, std::uint64_t data
     return h;
 }
 
-void WriteWAVHeader(CFile& output, const PCMFormat& format, const FmtExtension& extension, std::uint32_t dataSize)
+void WriteWAVHeader(CFile& output, const PCMFormat& format, const FmtExtension& extension, std::uint32_t dataSize, std::uint64_t trailer)
 {
-    const auto header = BuildWAVHeader(format, dataSize, extension);
+    const auto header = BuildWAVHeader(format, dataSize, extension, trailer);
     output.Write(header.data(), header.size());
 }
 
-void WriteRF64Header(CFile& output, const PCMFormat& format, const FmtExtension& extension, std::uint64_t dataSize)
+void WriteRF64Header(CFile& output, const PCMFormat& format, const FmtExtension& extension, std::uint64_t dataSize, std::uint64_t trailer)
 {
-    const auto header = BuildRF64Header(format, dataSize, extension);
+    const auto header = BuildRF64Header(format, dataSize, extension, trailer);
     output.Write(header.data(), header.size());
 }
 

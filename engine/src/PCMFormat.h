@@ -52,15 +52,20 @@ bool NeedsFmtExtension(std::uint16_t tag);
 bool IsUsableFmtChunk(const PCMFormat& record, const FmtExtension& extension);
 
 // The canonical header: RIFF size = data size + 36 modulo 2^32, one fmt chunk (16 bytes, or the record
-// and its extension, padded to even length), data. 44 bytes without an extension.
-std::vector<std::uint8_t> BuildWAVHeader(const PCMFormat& format, std::uint32_t dataSize, const FmtExtension& extension = {});
+// and its extension, padded to even length), data. 44 bytes without an extension. `trailer` counts the
+// bytes that follow the audio (its pad byte and kept chunks) into the RIFF size.
+std::vector<std::uint8_t> BuildWAVHeader(const PCMFormat& format, std::uint32_t dataSize, const FmtExtension& extension = {},
+                                         std::uint64_t trailer = 0);
 
 // Writes the header with one write at the file's current position; file errors propagate.
-void WriteWAVHeader(CFile& output, const PCMFormat& format, const FmtExtension& extension, std::uint32_t dataSize);
+void WriteWAVHeader(CFile& output, const PCMFormat& format, const FmtExtension& extension, std::uint32_t dataSize,
+                    std::uint64_t trailer = 0);
 
 // The RF64 header of EBU Tech 3306 for audio past 4 GiB: "RF64", a ds64 chunk with the 64-bit
 // sizes, the same fmt chunk, and "data" with its 32-bit size set to 0xFFFFFFFF. 80 bytes without an extension.
-std::vector<std::uint8_t> BuildRF64Header(const PCMFormat& format, std::uint64_t dataSize, const FmtExtension& extension = {});
-void WriteRF64Header(CFile& output, const PCMFormat& format, const FmtExtension& extension, std::uint64_t dataSize);
+std::vector<std::uint8_t> BuildRF64Header(const PCMFormat& format, std::uint64_t dataSize, const FmtExtension& extension = {},
+                                          std::uint64_t trailer = 0);
+void WriteRF64Header(CFile& output, const PCMFormat& format, const FmtExtension& extension, std::uint64_t dataSize,
+                     std::uint64_t trailer = 0);
 
 }  // namespace kstrn

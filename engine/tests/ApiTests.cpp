@@ -160,6 +160,30 @@ TEST_P(RepairResultRecord, SaysWhereFormatAndAudioCameFrom)
     EXPECT_EQ(without.Rendered(), withRecord.Rendered());
 }
 
+// A dry run finds what the repair finds and says how much it would write, and writes nothing: no
+// output, no output path; its chunk reports are the chain from byte 12.
+TEST_P(RepairResultRecord, DryRunFindsTheSameAndWritesNothing)
+{
+    const ResultCase& c = GetParam();
+    RepairOptions options;
+    if (c.withSample)
+        options.sampleFile = Source(CanonicalWav(PcmRecord(1, 48000, 24), ToneAudio(300)), "sample.wav");
+    TRepairResult repaired{}, looked{};
+    repaired.cbSize = looked.cbSize = sizeof repaired;
+    const RepairRun repair = Repair(Source(c.source), options, -1, &repaired);
+    std::filesystem::remove(repair.outputPath);
+    options.bits |= KSTRN_DRY_RUN;
+    const RepairRun dryRun = Repair(Source(c.source), options, -1, &looked);
+    EXPECT_EQ(dryRun.result, repair.result);
+    EXPECT_EQ(dryRun.written, repair.written);
+    EXPECT_TRUE(dryRun.outputPath.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(OutputDir()));
+    EXPECT_EQ(std::memcmp(&looked, &repaired, sizeof looked), 0);
+    EXPECT_EQ(looked.qwAudioSize, repair.written);
+    EXPECT_EQ(dryRun.Count(KSTRN_REPORT_CHUNK) != 0, c.container != KSTRN_CONTAINER_W64);
+    EXPECT_EQ(repair.Count(KSTRN_REPORT_CHUNK), 0u);
+}
+
 const Bytes kResultAudio = ToneAudio(20000);
 const Bytes kIntact = CanonicalWav(PcmRecord(), kResultAudio);
 
@@ -189,6 +213,14 @@ TEST_F(EngineApi, ResultRecordIsFilledOnlyAsFarAsItsStatedSize)
     EXPECT_EQ(result.dwFormatSource, KSTRN_FORMAT_FROM_CHUNK);
     EXPECT_EQ(result.dwAudioSource, 0xAAAAAAAAu);
     EXPECT_EQ(result.qwAudioOffset, 0xAAAAAAAAAAAAAAAAull);
+
+    // A caller built before the record told the format and the audio's size.
+    std::memset(&result, 0xAA, sizeof result);
+    result.cbSize = offsetof(TRepairResult, qwAudioSize);
+    Repair(Source(kIntact), {}, -1, &result);
+    EXPECT_EQ(result.qwAudioOffset, 44u);
+    EXPECT_EQ(result.qwAudioSize, 0xAAAAAAAAAAAAAAAAull);
+    EXPECT_EQ(result.nChannels, 0xAAAAu);
 }
 
 TEST_F(EngineApi, ResultRecordOfASourceThatCannotBeOpenedKnowsNothing)

@@ -240,6 +240,17 @@ std::int32_t RecordReport(std::uint32_t code, void* param, void* userData)
         rec.run.written = *static_cast<const std::uint64_t*>(param);
         arg = std::to_string(rec.run.written);
         break;
+    case KSTRN_REPORT_CHUNK: {
+        const auto* chunk = static_cast<const TChunkReport*>(param);
+        arg = std::string(chunk->id, sizeof chunk->id) + "@" + std::to_string(chunk->qwOffset) + ":" + std::to_string(chunk->dwSize) +
+              (chunk->dwState == KSTRN_CHUNK_INTACT ? "" : " broken");
+        break;
+    }
+    case KSTRN_REPORT_UNREADABLE: {
+        const auto* range = static_cast<const std::uint64_t*>(param);
+        arg = std::to_string(range[0]) + "+" + std::to_string(range[1]);
+        break;
+    }
     case KSTRN_REPORT_STOP_QUERY:
         rec.run.reports.push_back({code, {}});
         return rec.stopAtQuery >= 0 && rec.queries++ >= rec.stopAtQuery ? 1 : 0;

@@ -86,6 +86,9 @@ void TMainForm::BuildProductOptions()
     layOptions->addLayout(sampleRow);
     layOptions->addWidget(grbDefaultWAVParams);
     layOptions->addStretch(1);
+
+    chkKeepMetadata = MakeNamed<QCheckBox>("chkKeepMetadata");
+    layAdvOptions->addWidget(chkKeepMetadata);
     connect(btnSampleMore, &QPushButton::clicked, this, &TMainForm::btnSampleMoreClick);
 }
 
@@ -232,6 +235,7 @@ void TMainForm::ApplyUIStrings()
     labNumChannels->setText(SNumChannelsPrompt);
     labSampleRate->setText(SSampleRatePrompt);
     labBitsPerSample->setText(SBitsPerSamplePrompt);
+    chkKeepMetadata->setText(SKeepMetadataOption);
 }
 
 void TMainForm::LoadOptions()
@@ -246,6 +250,7 @@ void TMainForm::LoadOptions()
     txtSampleRate->setValue(static_cast<quint32>(s.SampleRate));
     txtBitsPerSample->setValue(s.BitsPerSample);
     chkAutoFormat->setChecked(s.AutoFormat);
+    chkKeepMetadata->setChecked(s.KeepMetadata);
     // A damaged value took its default; the window says which, once everything is in place.
     if (!s.InvalidValues.isEmpty())
         throw mendo::RegistryError(s.InvalidValues.join('\n').toStdString());
@@ -261,6 +266,7 @@ void TMainForm::SaveOptions()
     s.SampleRate = static_cast<int>(static_cast<quint32>(std::trunc(txtSampleRate->value())));
     s.BitsPerSample = txtBitsPerSample->value();
     s.AutoFormat = chkAutoFormat->isChecked();
+    s.KeepMetadata = chkKeepMetadata->isChecked();
     const std::unique_ptr<mendo::TMendoSetting> setting = std::move(FSetting);
     setting->SaveSetting();
 }
@@ -272,8 +278,8 @@ void TMainForm::AddSettingInfo(QStringList& lines)
           << labNumChannels->text() + ' ' + QString::number(txtNumChannels->value())
           << labSampleRate->text() + ' ' + QString::number(static_cast<quint32>(std::trunc(txtSampleRate->value())))
           << labBitsPerSample->text() + ' ' + QString::number(txtBitsPerSample->value()) << labTempDir->text() + ' ' + txtTempDir->text()
-          << labBufSize->text() + ' ' + QString::number(txtBufSize->value()) << mendo::kSeparatorLine
-          << QStringLiteral("End of Setting Information") << mendo::kSeparatorLine;
+          << labBufSize->text() + ' ' + QString::number(txtBufSize->value()) << mendo::CheckBoxStateLine(chkKeepMetadata)
+          << mendo::kSeparatorLine << QStringLiteral("End of Setting Information") << mendo::kSeparatorLine;
 }
 
 void TMainForm::GetRepairOptionsStruct(TOptionsStruct& options)
@@ -287,7 +293,8 @@ void TMainForm::GetRepairOptionsStruct(TOptionsStruct& options)
     const std::uint16_t determine = chkAutoFormat->isChecked() ? KSTRN_DETERMINE : 0;
     options.wNumChannels = static_cast<std::uint16_t>(txtNumChannels->value() | determine);
     options.dwSampleRate = static_cast<std::uint32_t>(std::trunc(txtSampleRate->value()));
-    options.wBitsPerSample = static_cast<std::uint16_t>(txtBitsPerSample->value() | determine);
+    const std::uint16_t keep = chkKeepMetadata->isChecked() ? KSTRN_KEEP_METADATA : 0;
+    options.wBitsPerSample = static_cast<std::uint16_t>(txtBitsPerSample->value() | determine | keep);
 }
 
 }  // namespace kestrune

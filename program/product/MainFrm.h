@@ -44,7 +44,8 @@ protected:
     QLineEdit* txtSampleFile;
     QPushButton* btnSampleMore;
     QGroupBox* grbDefaultWAVParams;
-    QCheckBox* chkAutoFormat;  // the audio tells the format; the three values are the fallback
+    QCheckBox* chkAutoFormat;    // the audio tells the format; the three values are the fallback
+    QCheckBox* chkKeepMetadata;  // the source's intact metadata chunks follow the audio
     QLabel* labNumChannels;
     QSpinBox* txtNumChannels;
     QLabel* labSampleRate;

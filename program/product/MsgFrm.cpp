@@ -24,6 +24,7 @@
 #include "AudioVerdict.h"
 #include "MendoUtils.h"
 #include "SpecStrings.h"
+#include "WaveformView.h"
 #include "controls/NamedWidget.h"
 
 namespace kestrune {
@@ -37,6 +38,7 @@ constexpr int kLabelWidth = 200;
 constexpr int kRightEdge = 21 + kTrackBarWidth;  // the track bars, the time and the Options button end here
 constexpr int kPlayerTop = 102;                  // the Play row; every player control is placed relative to it
 constexpr int kMessageToPlayer = 16;
+constexpr int kWaveformMaxHeight = 192;  // four lanes at full height; more channels share it
 constexpr int kPromptToClose = 50;
 constexpr int kBottomMargin = 60;
 // The backend itself is loaded ahead (PreloadMediaBackend); opening a file can still take long on a busy machine, and
@@ -177,6 +179,10 @@ TMsgForm::TMsgForm(QWidget* owner, const mendo::SkinData* formSkinData, const me
     labMsg->setFixedWidth(kMessageWidth);
     imgIcon->move(21, 25);
 
+    imgWaveform = new TWaveformView(tempFileName, this);
+    imgWaveform->setObjectName(QStringLiteral("imgWaveform"));
+    imgWaveform->setVisible(!imgWaveform->Picture().isNull());
+
     auto* panel = mendo::MakeNamed<QWidget>("pnlPlayer", this);
     btnPlay = NewControl<QPushButton>(panel, "btnPlay", QRect(21, 102, 132, 30));
     btnStop = NewControl<QPushButton>(panel, "btnStop", QRect(181, 102, 132, 30));
@@ -250,7 +256,13 @@ void TMsgForm::showEvent(QShowEvent* event)
     labUseSampleFilePrompt->resize(kPromptWidth, labUseSampleFilePrompt->heightForWidth(kPromptWidth));
     QWidget* panel = btnPlay->parentWidget();
     // A long message pushes the player down instead of running under it.
-    const int panelTop = std::max(kPlayerTop, Bottom(labMsg) + kMessageToPlayer);
+    int panelTop = std::max(kPlayerTop, Bottom(labMsg) + kMessageToPlayer);
+    if (!imgWaveform->Picture().isNull()) {
+        // The picture over the player's width, its lanes at their own height up to a limit.
+        const int height = std::min(imgWaveform->Picture().height(), kWaveformMaxHeight);
+        imgWaveform->setGeometry(21, panelTop, kRightEdge - 21, height);
+        panelTop += height + kMessageToPlayer;
+    }
     panel->setGeometry(0, panelTop, kClientWidth, std::max(Bottom(labUseSampleFilePrompt), Bottom(btnGoToOptions)));
     btnClose->move(btnClose->x(), panelTop + Bottom(labUseSampleFilePrompt) + kPromptToClose);
     setFixedHeight(Bottom(btnClose) + kBottomMargin);
@@ -302,6 +314,8 @@ void TMsgForm::tmrUpdateControlsTimer()
         trkProgress->setValue(ToSliderValue(position));
     }
     lblTime->setText(FormatPlayTime(position) + QStringLiteral(" / ") + FormatPlayTime(MediaPlayer->duration()));
+    const qint64 duration = MediaPlayer->duration();
+    imgWaveform->SetPlayPosition(duration > 0 ? static_cast<double>(position) / static_cast<double>(duration) : 0.0);
 }
 
 void TMsgForm::MediaPlayerNotify()

@@ -13,6 +13,8 @@ class QTimer;
 
 namespace kestrune {
 
+class TWaveformView;
+
 // Raised by the constructor when the player cannot open the file; what() is the catalogue's text in UTF-8, naming the file
 // and giving the media system's reason.
 class MediaOpenError : public std::runtime_error {
@@ -52,6 +54,7 @@ private:
     QPushButton* btnStop;
     QCheckBox* chkRepeat;
     QLabel* lblTime;
+    TWaveformView* imgWaveform;  // the repaired audio at a glance, above the player
     QSlider* trkProgress;
     QLabel* labNoAudioOutput;
     QLabel* labVolumePrompt;

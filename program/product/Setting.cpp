@@ -26,6 +26,7 @@ void TSetting::LoadSetting()
     SampleRate = key.ReadInteger(QStringLiteral("SampleRate"), 44100);
     BitsPerSample = key.ReadInteger(QStringLiteral("BitsPerSample"), 16);
     AutoFormat = key.ReadBool(QStringLiteral("AutoFormat"), true);
+    KeepMetadata = key.ReadBool(QStringLiteral("KeepMetadata"), false);
     TempDir = key.ReadString(QStringLiteral("TempDir"), DefaultTempDir());
     BufSize = key.ReadInteger(QStringLiteral("BufSize"), 512);
 }
@@ -41,6 +42,7 @@ void TSetting::SaveSetting()
     key.WriteInteger(QStringLiteral("SampleRate"), SampleRate);
     key.WriteInteger(QStringLiteral("BitsPerSample"), BitsPerSample);
     key.WriteBool(QStringLiteral("AutoFormat"), AutoFormat);
+    key.WriteBool(QStringLiteral("KeepMetadata"), KeepMetadata);
     key.WriteString(QStringLiteral("TempDir"), TempDir);
     key.WriteInteger(QStringLiteral("BufSize"), BufSize);
     store.Save();

@@ -24,6 +24,9 @@ public:
     // Whether the audio of a source without a format tells channels, bits and encoding; the three
     // values above are then the fallback. On for new settings.
     bool AutoFormat = true;
+    // Whether the source's intact metadata chunks follow the audio in the output. Off for new settings,
+    // so an output is the header and the audio alone unless asked.
+    bool KeepMetadata = false;
     // TempDir and BufSize are the framework's fields, kept under the product's key as well.
 
 private:

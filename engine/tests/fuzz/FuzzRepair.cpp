@@ -15,6 +15,10 @@ std::int32_t StopNever(std::uint32_t code, void* param, void*)
     // Touch what the engine hands over, so that a dangling pointer shows up under the sanitizers.
     if (code == KSTRN_REPORT_PROGRESS || code == KSTRN_REPORT_END)
         (void)*static_cast<volatile const std::uint8_t*>(param);
+    if (code == KSTRN_REPORT_CHUNK)
+        (void)static_cast<volatile const TChunkReport*>(param)->dwSize;
+    if (code == KSTRN_REPORT_UNREADABLE)
+        (void)static_cast<volatile const std::uint64_t*>(param)[1];
     return 0;
 }
 
@@ -43,7 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint16_t determine = size % 2 ? KSTRN_DETERMINE : 0;
     options.wNumChannels = static_cast<std::uint16_t>(2 | determine);
     options.dwSampleRate = 44100;
-    options.wBitsPerSample = static_cast<std::uint16_t>(16 | determine);
+    // And every other pair of inputs keeps the metadata chunks, which follows chunk chains of its own;
+    // every other four are a dry run, which reports the chain.
+    const std::uint16_t keep = size % 4 >= 2 ? KSTRN_KEEP_METADATA : 0;
+    const std::uint16_t dryRun = size % 8 >= 4 ? KSTRN_DRY_RUN : 0;
+    options.wBitsPerSample = static_cast<std::uint16_t>(16 | determine | keep | dryRun);
     TRepairCallBlock block{src16.c_str(), &options, 0, nullptr, StopNever, nullptr};
     KSTRN_MaskCallBlock(&block);
     KSTRN_Repair(&block);

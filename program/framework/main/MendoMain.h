@@ -216,7 +216,8 @@ protected:
     QPushButton* btnRemoveAll;
     QPushButton* btnBatchSaveLog;
     // Options pages
-    QVBoxLayout* layOptions;  // the product adds its controls below chkOpenFixed
+    QVBoxLayout* layOptions;     // the product adds its controls below chkOpenFixed
+    QVBoxLayout* layAdvOptions;  // and its advanced ones below the language
     QCheckBox* chkOpenFixed;
     QLabel* labTempDir;
     QLineEdit* txtTempDir;

@@ -261,8 +261,10 @@ QWidget* TMendoMainForm::BuildOptionsPages()
     adv->addWidget(chkAutoUpdate, 2, 0, 1, 4);
     adv->addWidget(labLanguage, 3, 0);
     adv->addWidget(cmbLang, 3, 1, 1, 2);
+    layAdvOptions = new QVBoxLayout;
+    adv->addLayout(layAdvOptions, 4, 0, 1, 4);
     adv->setColumnStretch(2, 1);
-    adv->setRowStretch(4, 1);
+    adv->setRowStretch(5, 1);
     pcOptions->addWidget(palAdvOptionsSubTab);
     row->addWidget(pcOptions, 1);
     connect(btnMoreDir, &QPushButton::clicked, this, &TMendoMainForm::btnMoreDirClick);

@@ -864,6 +864,37 @@ private slots:
         m_form->GetRepairOptionsStruct(options);
         QCOMPARE(options.wNumChannels, quint16(1));
         QCOMPARE(options.wBitsPerSample, quint16(16));
+
+        // Metadata is kept only when asked, on the Advanced Options page.
+        auto* keep = Child<QCheckBox>("chkKeepMetadata");
+        QVERIFY(!keep->isChecked());
+        QVERIFY(Child<QWidget>("palAdvOptionsSubTab")->isAncestorOf(keep));
+        QCOMPARE(keep->text(), QStringLiteral("Keep &metadata chunks (bext, LIST/INFO, iXML, cue) in the fixed file"));
+        keep->setChecked(true);
+        m_form->GetRepairOptionsStruct(options);
+        QCOMPARE(options.wBitsPerSample, quint16(KSTRN_KEEP_METADATA | 16));
+    }
+
+    // The metadata option outlives the window, and a repair with it keeps the source's chunks.
+    void keptMetadataIsSavedAndReachesTheOutput()
+    {
+        Child<QCheckBox>("chkKeepMetadata")->setChecked(true);
+        m_form->FormDestroy();
+        m_form = std::make_unique<kestrune::TMainForm>();
+        m_form->FormCreate({});
+        QVERIFY(Child<QCheckBox>("chkKeepMetadata")->isChecked());
+
+        QByteArray wav = DamagedWav(4000);
+        const QByteArray list("LIST\x0c\0\0\0INFOINAM\x04\0\0\0Tak\0", 20);
+        wav.insert(36, list);  // before the data, whose size of 0 runs to the end
+        const QString src = Path(QStringLiteral("kept.wav"));
+        QFile f(src);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(wav);
+        f.close();
+        OnNextDialog<kestrune::TMsgForm>([](kestrune::TMsgForm* d) { d->reject(); });
+        Repair(src, Path(QStringLiteral("kept_fixed.wav")));
+        QVERIFY(ReadAll(Path(QStringLiteral("kept_fixed.wav"))).endsWith(list));
     }
 };
 

@@ -12,6 +12,8 @@
 #include "MendoUtils.h"
 #include "MsgFrmTestSupport.h"
 #include "SpecStrings.h"
+#include "Waveform.h"
+#include "WaveformView.h"
 #include "tests/UrlRecorder.h"
 
 using namespace msgfrmtest;
@@ -154,6 +156,32 @@ private slots:
         QCOMPARE(fx.btnPlay->text(), QStringLiteral("Pause (&P)"));
         QVERIFY(fx.btnStop->isEnabled());
         QVERIFY(fx.lblTime->text().endsWith(QStringLiteral(" / 00:00:03")));
+    }
+
+    // The output's picture sits between the message and the player: the shared drawing, one lane per
+    // channel, with the play position's line moving as it plays.
+    void waveformShowsTheOutputAndThePlayPosition()
+    {
+        Fixture fx(m_tone);
+        auto* view = Child<kestrune::TWaveformView>(fx.form, "imgWaveform");
+        const auto waveform = kestrune::ReadWavFileWaveform(m_tone.toStdString(), kestrune::kWaveformWidth);
+        QVERIFY(waveform);
+        const std::vector<std::uint8_t> pixels = kestrune::DrawWaveform(*waveform, kestrune::kWaveformLaneHeight);
+        const QImage& picture = view->Picture();
+        QCOMPARE(picture.size(), QSize(600, 48 * static_cast<int>(waveform->lanes.size())));
+        for (int y = 0; y < picture.height(); ++y)
+            QVERIFY2(std::equal(pixels.begin() + y * 600, pixels.begin() + (y + 1) * 600, picture.constScanLine(y)),
+                     qPrintable(QString::number(y)));
+        QVERIFY(std::count(pixels.begin(), pixels.end(), kestrune::kInkAudio) > 0);
+
+        QVERIFY(fx.Show());
+        QVERIFY(view->isVisible());
+        QVERIFY(fx.PlaceInForm(fx.labMsg) + fx.labMsg->height() <= fx.PlaceInForm(view));
+        QVERIFY(fx.PlaceInForm(view) + view->height() < fx.PlaceInForm(fx.btnPlay));
+        QCOMPARE(view->PlayPositionX(), 0);
+        Click(fx.btnPlay);
+        QTRY_VERIFY_WITH_TIMEOUT(view->PlayPosition() > 0.1, kStartTimeoutMs);
+        QVERIFY(view->PlayPositionX() > 0);
     }
 
     // The timer moves the thumb with its signals held back, so nothing that listens to it seeks.

@@ -44,6 +44,7 @@ private slots:
         QCOMPARE(s.BitsPerSample, 16);
         QCOMPARE(s.BufSize, 512);
         QCOMPARE(s.Language, QStringLiteral("ENU"));
+        QCOMPARE(s.KeepMetadata, false);  // outputs are canonical unless the user asks
     }
 
     void keys_data()
@@ -70,6 +71,7 @@ private slots:
         s.SampleRate = 96000;
         s.TempDir = QStringLiteral("/scratch/");
         s.OpenFixed = false;
+        s.KeepMetadata = true;
         s.SaveSetting();
 
         const mendo::RegistryStore store;
@@ -78,7 +80,8 @@ private slots:
         for (const char* name : {"OpenDirectory", "OpenFilterIndex", "SaveFilterIndex", "OpenFixed", "TempDir", "BufSize", "AutoUpdate",
                                  "Language", "ProductURL", "SupportURL", "FacebookURL", "FeedbackURL"})
             QVERIFY2(store.Value(fw, QString::fromLatin1(name)), name);
-        for (const char* name : {"OpenFixed", "SampleFile", "NumChannels", "SampleRate", "BitsPerSample", "TempDir", "BufSize"})
+        for (const char* name :
+             {"OpenFixed", "SampleFile", "NumChannels", "SampleRate", "BitsPerSample", "AutoFormat", "KeepMetadata", "TempDir", "BufSize"})
             QVERIFY2(store.Value(pr, QString::fromLatin1(name)), name);
         QCOMPARE(store.Value(fw, QStringLiteral("TempDir"))->text, QStringLiteral("/scratch/"));
         QCOMPARE(store.Value(pr, QStringLiteral("TempDir"))->text, QStringLiteral("/scratch/"));
@@ -90,6 +93,7 @@ private slots:
         again.LoadSetting();
         QCOMPARE(again.SampleRate, 96000);
         QCOMPARE(again.OpenFixed, false);
+        QCOMPARE(again.KeepMetadata, true);
     }
 
     void loaderFillsProductTextsAndTheFrameworkTextsOnlyItSupplies()
