@@ -64,14 +64,15 @@ void TMainForm::BuildProductOptions()
     grid->addWidget(chkAutoFormat, 0, 0, 1, 2);
     labNumChannels = MakeNamed<QLabel>("labNumChannels");
     txtNumChannels = MakeNamed<QSpinBox>("txtNumChannels");
-    txtNumChannels->setRange(1, 65535);
+    // The options record keeps its top bits for flags (determine, keep metadata, dry run): the boxes stop below them.
+    txtNumChannels->setRange(1, 0x7FFF);
     labSampleRate = MakeNamed<QLabel>("labSampleRate");
     txtSampleRate = MakeNamed<QDoubleSpinBox>("txtSampleRate");
     txtSampleRate->setDecimals(0);
     txtSampleRate->setRange(1, 4294967295.0);
     labBitsPerSample = MakeNamed<QLabel>("labBitsPerSample");
     txtBitsPerSample = MakeNamed<QSpinBox>("txtBitsPerSample");
-    txtBitsPerSample->setRange(1, 65535);
+    txtBitsPerSample->setRange(1, 0x1FFF);
     // One column of labels: the three boxes start together right of the longest label.
     const std::pair<QLabel*, QWidget*> rows[] = {
         {labNumChannels, txtNumChannels}, {labSampleRate, txtSampleRate}, {labBitsPerSample, txtBitsPerSample}};

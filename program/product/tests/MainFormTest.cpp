@@ -864,6 +864,14 @@ private slots:
         m_form->GetRepairOptionsStruct(options);
         QCOMPARE(options.wNumChannels, quint16(1));
         QCOMPARE(options.wBitsPerSample, quint16(16));
+        // The largest values the boxes take never reach the flag bits of the record.
+        Child<QSpinBox>("txtNumChannels")->setValue(65535);
+        Child<QSpinBox>("txtBitsPerSample")->setValue(65535);
+        m_form->GetRepairOptionsStruct(options);
+        QCOMPARE(options.wNumChannels, quint16(0x7FFF));
+        QCOMPARE(options.wBitsPerSample, quint16(0x1FFF));
+        Child<QSpinBox>("txtNumChannels")->setValue(1);
+        Child<QSpinBox>("txtBitsPerSample")->setValue(16);
 
         // Metadata is kept only when asked, on the Advanced Options page.
         auto* keep = Child<QCheckBox>("chkKeepMetadata");
