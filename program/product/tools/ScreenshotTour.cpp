@@ -15,6 +15,7 @@
 #include "AppSetup.h"
 #include "DialogCloser.h"
 #include "MainFrm.h"
+#include "MendoUtils.h"
 #include "controls/FileDialog.h"
 #include "search/SearchFrm.h"
 #include "text/AppLang.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
     kestrune::ChooseMediaBackend();
     QApplication app(argc, argv);
     kestrune::ApplySkin(app);
+    // The language files beside the tour are named after the program, as the program finds them.
+    mendo::SetProgramFilePath(QCoreApplication::applicationDirPath() + QStringLiteral("/kestrune"));
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString example = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
     const QString longSource = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
