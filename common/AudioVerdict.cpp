@@ -46,7 +46,7 @@ std::optional<AudioVerdict> JudgeAudio(const std::string& path, const AudioSpan&
     return verdict;
 }
 
-std::optional<AudioVerdict> JudgeWavFile(const std::string& path)
+std::optional<AudioSpan> WavFileAudio(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> header(kWavHeaderRoom);
@@ -54,7 +54,15 @@ std::optional<AudioVerdict> JudgeWavFile(const std::string& path)
     const std::optional<WavLayout> layout = ReadWavLayout(header.data(), static_cast<std::size_t>(in.gcount()));
     if (!layout)
         return std::nullopt;
-    return JudgeAudio(path, AudioSpan{{layout->tag, layout->bits}, layout->channels, layout->dataOffset, layout->dataBytes});
+    return AudioSpan{{layout->tag, layout->bits}, layout->channels, layout->dataOffset, layout->dataBytes};
+}
+
+std::optional<AudioVerdict> JudgeWavFile(const std::string& path)
+{
+    const std::optional<AudioSpan> audio = WavFileAudio(path);
+    if (!audio)
+        return std::nullopt;
+    return JudgeAudio(path, *audio);
 }
 
 }  // namespace kestrune

@@ -31,4 +31,7 @@ std::optional<AudioVerdict> JudgeAudio(const std::string& path, const AudioSpan&
 // milliseconds). Nothing for a file it cannot judge: another header, a codec's audio, no audio.
 std::optional<AudioVerdict> JudgeWavFile(const std::string& path);
 
+// The audio a WAV file's header states; nothing when the header cannot be read.
+std::optional<AudioSpan> WavFileAudio(const std::string& path);
+
 }  // namespace kestrune

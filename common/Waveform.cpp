@@ -5,8 +5,6 @@
 #include <cmath>
 #include <fstream>
 
-#include "WavHeader.h"
-
 namespace kestrune {
 
 std::optional<Waveform> ReadWaveform(const std::string& path, const AudioSpan& span, unsigned columns)
@@ -53,13 +51,10 @@ std::optional<Waveform> ReadWaveform(const std::string& path, const AudioSpan& s
 
 std::optional<Waveform> ReadWavFileWaveform(const std::string& path, unsigned columns)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> header(kWavHeaderRoom);
-    in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
-    const std::optional<WavLayout> layout = ReadWavLayout(header.data(), static_cast<std::size_t>(in.gcount()));
-    if (!layout)
+    const std::optional<AudioSpan> audio = WavFileAudio(path);
+    if (!audio)
         return std::nullopt;
-    return ReadWaveform(path, AudioSpan{{layout->tag, layout->bits}, layout->channels, layout->dataOffset, layout->dataBytes}, columns);
+    return ReadWaveform(path, *audio, columns);
 }
 
 std::vector<std::uint8_t> DrawWaveform(const Waveform& waveform, unsigned laneHeight)
