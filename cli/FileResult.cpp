@@ -172,6 +172,16 @@ std::string FailureLine(const FileResult& r)
     return line;
 }
 
+std::string VerdictJson(const std::optional<AudioVerdict>& verdict)
+{
+    if (!verdict)
+        return ",\"sounds_like_audio\":null";
+    char measure[96];
+    std::snprintf(measure, sizeof measure, ",\"sounds_like_audio\":%s,\"roughness\":%.3f,\"almost_silent\":%s",
+                  verdict->soundsLikeAudio ? "true" : "false", verdict->roughness, verdict->almostSilent ? "true" : "false");
+    return measure;
+}
+
 std::string JsonLine(const FileResult& r)
 {
     std::string json = "{\"source\":" + Quote(r.source) + ",\"output\":" + Quote(r.output) + ",\"result\":" + (r.repaired ? "1" : "0") +
@@ -187,14 +197,7 @@ std::string JsonLine(const FileResult& r)
         json += "null";
     }
     json += ",\"format_source\":" + (r.formatSource.empty() ? std::string("null") : Quote(r.formatSource));
-    if (r.verdict) {
-        char measure[96];
-        std::snprintf(measure, sizeof measure, ",\"sounds_like_audio\":%s,\"roughness\":%.3f,\"almost_silent\":%s",
-                      r.verdict->soundsLikeAudio ? "true" : "false", r.verdict->roughness, r.verdict->almostSilent ? "true" : "false");
-        json += measure;
-    } else {
-        json += ",\"sounds_like_audio\":null";
-    }
+    json += VerdictJson(r.verdict);
     json += ",\"errors\":[";
     for (std::size_t i = 0; i < r.errors.size(); ++i)
         json += (i ? "," : "") + Quote(r.errors[i]);

@@ -26,6 +26,8 @@ struct FileResult {
 
 // "sounds like audio (roughness 0.21)", "sounds like noise (roughness 1.38)" or "almost all silence"
 std::string VerdictText(const AudioVerdict& verdict);
+// The verdict's JSON members, with their leading comma: "sounds_like_audio" null when there is none.
+std::string VerdictJson(const std::optional<AudioVerdict>& verdict);
 // "take1.wav -> take1_fixed.wav: PCM 2 ch 44100 Hz 16 bit, 3:21.5, 35.4 MB, sounds like audio (roughness 0.21)"
 std::string SummaryLine(const FileResult& result);
 // "take1.wav: <warning>" for each message of a file that was repaired all the same

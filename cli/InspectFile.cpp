@@ -215,14 +215,7 @@ std::string InspectJson(const Inspection& in)
     json += ",\"audio_source\":" + (audioSource.empty() ? std::string("null") : Quote(audioSource));
     json += ",\"audio_offset\":" + std::to_string(f.qwAudioOffset) + ",\"audio_bytes\":" + std::to_string(f.qwAudioSize);
     json += ",\"swap_bytes\":" + std::to_string(f.dwSwapBytes);
-    if (in.verdict) {
-        char measure[96];
-        std::snprintf(measure, sizeof measure, ",\"sounds_like_audio\":%s,\"roughness\":%.3f,\"almost_silent\":%s",
-                      in.verdict->soundsLikeAudio ? "true" : "false", in.verdict->roughness, in.verdict->almostSilent ? "true" : "false");
-        json += measure;
-    } else {
-        json += ",\"sounds_like_audio\":null";
-    }
+    json += VerdictJson(in.verdict);
     json += ",\"unreadable\":[";
     for (std::size_t i = 0; i < in.engine.unreadable.size(); ++i)
         json += std::string(i ? "," : "") + "{\"offset\":" + std::to_string(in.engine.unreadable[i].first) +
