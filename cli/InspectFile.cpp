@@ -1,8 +1,6 @@
 // The dry run of one file and how it is told.
 #include "InspectFile.h"
 
-#include <cstdio>
-
 #include "CommandLine.h"
 #include "FileResult.h"
 #include "PngFile.h"
