@@ -1,6 +1,7 @@
 // When the main window starts the update check: after its first showing, with the option on, after a command-line repair, never under /E.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -29,9 +30,9 @@ class UpdateStartTest : public QObject {
     TestCertificate m_tls;
     std::unique_ptr<TestUpdateServer> m_server;
     std::unique_ptr<kestrune::TMainForm> m_form;
-    std::unique_ptr<QTimer> m_watch;
-    QStringList m_modals;      // class names of the modal dialogs seen, in order
-    QStringList m_logAtCheck;  // the repair log when the check's dialog first appeared
+    std::unique_ptr<QObject> m_answerers;  // owns the timers that answer dialogs, for one test
+    QStringList m_modals;                  // class names of the modal dialogs shown, in order
+    QStringList m_logAtCheck;              // the repair log when the check's dialog first appeared
     QStringList m_opened;
 
     static constexpr char kInfoPath[] = "/update/kstrn/kstrn.inf";
@@ -56,10 +57,22 @@ class UpdateStartTest : public QObject {
             m_form->show();
     }
     bool CheckSeen() const { return m_modals.contains(QStringLiteral("mendo::TCheckUpdateForm")); }
+    // Every modal dialog is recorded as it shows, however briefly it stays open.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() != QEvent::Show || !dialog || !dialog->isModal())
+            return false;
+        const QString name = QString::fromLatin1(dialog->metaObject()->className());
+        if (name == QLatin1String("mendo::TCheckUpdateForm") && !CheckSeen())
+            m_logAtCheck = m_form->LogLines();
+        m_modals << name;
+        return false;
+    }
     // Answers the next result dialog of a repair with Close.
     void CloseResultDialog()
     {
-        auto* timer = new QTimer(m_watch.get());
+        auto* timer = new QTimer(m_answerers.get());
         connect(timer, &QTimer::timeout, [timer] {
             if (auto* dialog = qobject_cast<kestrune::TMsgForm*>(QApplication::activeModalWidget())) {
                 timer->stop();
@@ -95,21 +108,13 @@ private slots:
         m_modals.clear();
         m_logAtCheck.clear();
         m_opened.clear();
-        m_watch = std::make_unique<QTimer>();
-        connect(m_watch.get(), &QTimer::timeout, this, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            const QString name = modal ? QString::fromLatin1(modal->metaObject()->className()) : QString();
-            if (name.isEmpty() || m_modals.value(m_modals.size() - 1) == name)
-                return;
-            if (name == QLatin1String("mendo::TCheckUpdateForm") && !CheckSeen())
-                m_logAtCheck = m_form->LogLines();
-            m_modals << name;
-        });
-        m_watch->start(5);
+        m_answerers = std::make_unique<QObject>();
+        qApp->installEventFilter(this);
     }
     void cleanup()
     {
-        m_watch.reset();
+        qApp->removeEventFilter(this);
+        m_answerers.reset();
         if (m_form)
             m_form->FormDestroy();
         m_form.reset();
@@ -185,7 +190,7 @@ private slots:
         m_server->Serve(QStringLiteral("/k.deb"), {200, "!<arch>\ndebian-binary   2.0\n"});
         m_server->Serve(QString::fromLatin1(kInfoPath), {200, "[update]\r\nnewversion=" + newer.toUtf8() + "\r\nfile=" +
                                                                   m_server->Url(QStringLiteral("/k.deb")).toEncoded() + "\r\n"});
-        auto* yes = new QTimer(m_watch.get());
+        auto* yes = new QTimer(m_answerers.get());
         connect(yes, &QTimer::timeout, [yes] {
             if (auto* offer = qobject_cast<mendo::TNewVersionForm*>(QApplication::activeModalWidget())) {
                 yes->stop();
