@@ -36,8 +36,14 @@ private:
     // at least every few milliseconds, instead of waiting for the window a million times on a 4 GB file.
     std::u16string FPendingLine;
     std::chrono::steady_clock::time_point FPendingSince;
+    // The same for the percentage: the engine reports every percent, which on a short file of a batch
+    // is a hand-over and a repaint per few microseconds of work. The gauge moves at most every few
+    // milliseconds; the newest value is handed over before anything else, and 100 always.
+    int FPendingPercent = -1;
+    std::chrono::steady_clock::time_point FPercentSentAt;
 
-    void SendPendingLine();
+    void SendPending();
+    void SendPercent(std::uint8_t percent);
 
     friend bool HandleRepairReport(TMendoMainThread* thread, std::uint32_t code, void* param);
 };
