@@ -25,3 +25,19 @@ echo "Median of $runs runs each; ratio = median of window / kestrune-cli, run by
 compare "window batch vs kestrune-cli, 200 files" "<= 1.5" -- \
   bash -c '"$0" "$@" && rm -f "${1%/*}"/*_fixed.wav' "$bin/window_batch" "${sources[@]}" -- \
   bash -c '"$0" repair --jobs 1 -q "$@" && rm -f "${1%/*}"/*_fixed.wav' "$bin/kestrune-cli" "${sources[@]}"
+
+# The run itself, from Start to the summary box, against the same kestrune-cli run: the window's start-up
+# (fonts, styles, language files, about 0.1 s) is paid once per session, not per batch.
+runs_ms=() clis_ms=() ratios=()
+for _ in $(seq "$runs"); do
+  ms=$("$bin/window_batch" "${sources[@]}" 2>/dev/null | sed -n 's/.*: \([0-9]*\) ms;.*/\1/p')
+  rm -f "$batch"/*_fixed.wav
+  start=$(date +%s%N)
+  "$bin/kestrune-cli" repair --jobs 1 -q "${sources[@]}"
+  cli=$(( ($(date +%s%N) - start) / 1000000 ))
+  rm -f "$batch"/*_fixed.wav
+  runs_ms+=("$ms"); clis_ms+=("$cli")
+  ratios+=("$(awk -v x="$ms" -v y="$cli" 'BEGIN { printf "%.2f", (y > 0 ? x / y : 0) }')")
+done
+printf 'batch run only (Start to summary)       %8s ms  kestrune-cli %8s ms  ratio %5s\n' \
+  "$(printf '%s\n' "${runs_ms[@]}" | median)" "$(printf '%s\n' "${clis_ms[@]}" | median)" "$(printf '%s\n' "${ratios[@]}" | median)"
