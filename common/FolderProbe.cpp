@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace kestrune {
@@ -17,6 +18,14 @@ int NewFileErrorIn(const std::string& folder)
     ::close(fd);
     ::unlink(probe.c_str());
     return 0;
+}
+
+std::optional<std::uint64_t> AvailableBytesIn(const std::string& folder)
+{
+    struct statvfs fs {};
+    if (::statvfs(folder.empty() ? "." : folder.c_str(), &fs) != 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 
 }  // namespace kestrune

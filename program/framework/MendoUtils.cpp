@@ -185,7 +185,8 @@ QString FormatElapsedTime(const QString& pattern, double elapsedDays)
 QString HTMLToPlainText(const QString& text)
 {
     QString plain = text;
-    plain.replace(QRegularExpression(QStringLiteral("<BR>"), QRegularExpression::CaseInsensitiveOption), QStringLiteral("\r\n"));
+    static const QRegularExpression kLineBreak(QStringLiteral("<BR>"), QRegularExpression::CaseInsensitiveOption);
+    plain.replace(kLineBreak, QStringLiteral("\r\n"));
     for (int open = static_cast<int>(plain.indexOf('<')); open >= 0; open = static_cast<int>(plain.indexOf('<'))) {
         const int close = static_cast<int>(plain.indexOf('>', open));
         if (close < 0)

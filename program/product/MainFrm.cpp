@@ -12,9 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStorageInfo>
 #include <cmath>
 
+#include "FolderProbe.h"
 #include "MainThread.h"
 #include "MendoUtils.h"
 #include "MsgFrm.h"
@@ -137,11 +137,12 @@ bool TMainForm::IsValidDstFileExt(const QString& dstFile)
 
 bool TMainForm::HasEnoughSpaceForDst(const QString& srcFile, const QString& dstFile)
 {
-    const QStorageInfo drive(QFileInfo(QFileInfo(dstFile).absoluteFilePath()).absolutePath());
-    if (!drive.isValid())
+    // Asked of the folder itself: a batch asks once per file, and a drive's description costs a mount table read.
+    const auto available = kestrune::AvailableBytesIn(QFile::encodeName(QFileInfo(dstFile).absolutePath()).toStdString());
+    if (!available)
         return true;
     const qint64 size = GetFileSize64(srcFile);
-    return drive.bytesAvailable() >= size + size / 100;
+    return *available >= static_cast<std::uint64_t>(size + size / 100);
 }
 
 int TMainForm::DoRepair(const QString& srcFile, const QString& dstFile)

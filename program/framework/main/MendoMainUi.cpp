@@ -182,6 +182,7 @@ QWidget* TMendoMainForm::BuildBatchPage()
     labBatchFileListPrompt = MakeNamed<QLabel>("labBatchFileListPrompt");
     FileList = MakeNamed<QTreeWidget>("FileList");
     FileList->setRootIsDecorated(false);
+    FileList->setUniformRowHeights(true);  // one line a row: a status change measures no row again
     FileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FileList->setColumnCount(3);
     FileList->header()->resizeSection(0, 300);
