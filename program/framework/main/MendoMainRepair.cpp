@@ -140,15 +140,16 @@ void TMendoMainForm::Terminate()
 {
     FCloseWhenIdle = true;
     CloseSearchForm();
+    // Nobody is there to answer: every open dialog ends as if closed (a box, the update check and its download).
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
     if (!FInRepair && !FInBatchRepair) {
         close();
         return;
     }
     FIsStopping = FInRepair;
     FIsBatchStopping = FInBatchRepair;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
-            dialog->reject();
 }
 
 void TMendoMainForm::RunSingleRepair(const QString& srcText, const QString& dstText)

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -174,6 +175,28 @@ private slots:
         QTest::qWait(300);
         QVERIFY(m_server->Requests().isEmpty());
         QVERIFY(!CheckSeen());
+    }
+
+    // Ended by the system while the check waits for a server that never answers: the dialog goes at once, then the window.
+    void terminationEndsAnOpenCheck()
+    {
+        TestUpdateServer silent(nullptr);
+        mendo::SetUpdateServerForTesting(silent.Url(QString::fromLatin1(kInfoPath)), {m_tls.certificate});
+        QElapsedTimer sinceTermination;
+        auto* terminate = new QTimer(m_answerers.get());
+        connect(terminate, &QTimer::timeout, [this, terminate, &sinceTermination] {
+            if (qobject_cast<mendo::TCheckUpdateForm*>(QApplication::activeModalWidget())) {
+                terminate->stop();
+                sinceTermination.start();
+                m_form->Terminate();
+            }
+        });
+        terminate->start(20);
+        Start({});
+        // The check's dialog runs inside this wait: it returns once the dialog has ended.
+        QTRY_VERIFY(sinceTermination.isValid());
+        QVERIFY2(sinceTermination.elapsed() < 3000, "the dialog waited for the server's stall timeout");
+        QTRY_VERIFY(!m_form->isVisible());
     }
 
     // The user installs: the package goes to the opener and the window closes, which ends the program.
