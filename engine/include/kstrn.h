@@ -79,7 +79,7 @@ typedef struct TOptionsStruct {
 /* Where the audio copied from the source began: TRepairResult.dwAudioSource. */
 #define KSTRN_AUDIO_UNKNOWN 0u          /* the repair ended before it chose one */
 #define KSTRN_AUDIO_FROM_DATA_HEADER 1u /* a "data" chunk header gave start and size */
-#define KSTRN_AUDIO_FROM_CHAIN 2u       /* no data header: the chunk chain or the frame phase placed the start */
+#define KSTRN_AUDIO_FROM_CHAIN 2u       /* no data header: the chunk chain, the frame phase or a zeroed header placed the start */
 #define KSTRN_AUDIO_FROM_NOTHING 3u     /* no data header and no clue: the source from its first byte */
 
 /* How the source was read: TRepairResult.dwContainer. */

@@ -96,6 +96,8 @@ void CWAVFile5::LocateAudioWithoutDataHeader(CFileEx& reader, std::optional<std:
     const std::uint64_t size = chainBreak ? chainBreak->size.value_or(kUnknownDataSize) : kUnknownDataSize;
     const std::uint64_t end = size == kUnknownDataSize ? reader.GetLength() : start + size;
     m_qwDataOffset = AlignedAudioStart(reader, m_fmt, start, end, chainBreak.has_value(), m_uSwapBytes > 1);
+    if (!chainBreak)
+        m_qwDataOffset = StartBehindZeroedHeader(reader, m_qwDataOffset, m_fmt.nBlockAlign);
     m_qwDataSize = size == kUnknownDataSize ? size : end - m_qwDataOffset;
     m_dwAudioSource = chainBreak || m_qwDataOffset != 0 ? KSTRN_AUDIO_FROM_CHAIN : KSTRN_AUDIO_FROM_NOTHING;
 }

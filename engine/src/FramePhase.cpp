@@ -99,6 +99,27 @@ unsigned ChoosePhase(const std::vector<Roughness>& phases, const SampleLayout& l
 
 }  // namespace
 
+std::uint64_t StartBehindZeroedHeader(CFileEx& reader, std::uint64_t alignedStart, unsigned blockAlign)
+{
+    constexpr std::uint64_t kSmallestHeader = 44;
+    if (blockAlign == 0 || alignedStart >= kSmallestHeader)
+        return alignedStart;
+    // The first offset of the frame grid that a header could end at.
+    const std::uint64_t behind = alignedStart + (kSmallestHeader - alignedStart + blockAlign - 1) / blockAlign * blockAlign;
+    std::vector<std::uint8_t> head(static_cast<std::size_t>(behind + blockAlign));
+    reader.Seek(0, CFileEx::begin);
+    const std::size_t got = reader.Read(head.data(), head.size());
+    const auto zeros = static_cast<std::uint64_t>(
+        std::find_if(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(got), [](std::uint8_t b) { return b != 0; }) - head.begin());
+    if (zeros < behind)
+        return alignedStart;
+    // A grid that leaves no frame at offset 0 says something else stood in front of the audio. Where it
+    // does, the zeros may be the silence a headerless recording began with: they are taken as a canonical
+    // header only when they end at 44 exactly, sound following in the very first frame behind them.
+    const bool soundRightBehind = behind == kSmallestHeader && zeros < got && zeros < behind + blockAlign;
+    return alignedStart != 0 || soundRightBehind ? behind : alignedStart;
+}
+
 std::uint64_t AlignedAudioStart(CFileEx& reader, const PCMFormat& format, std::uint64_t start, std::uint64_t end, bool startIsFound,
                                 bool bigEndian)
 {

@@ -19,4 +19,12 @@ class CFileEx;
 std::uint64_t AlignedAudioStart(CFileEx& reader, const PCMFormat& format, std::uint64_t start, std::uint64_t end, bool startIsFound,
                                 bool bigEndian = false);
 
+// The start of audio found from the source's first byte (`alignedStart`, on the audio's frame grid), moved
+// behind a zeroed header: every WAV header is at least 44 bytes, so when the bytes up to the first frame
+// boundary at or after offset 44 are all zero and the grid leaves no frame at offset 0, those bytes are
+// header, not audio. Where the grid does allow a frame at 0 they may be the silence a headerless recording
+// began with, and they are taken as header only when exactly 44 of them come before sound. A card reader
+// that zeroes the start of a file leaves exactly this.
+std::uint64_t StartBehindZeroedHeader(CFileEx& reader, std::uint64_t alignedStart, unsigned blockAlign);
+
 }  // namespace kstrn

@@ -34,8 +34,9 @@ protected:
     static std::string RawFormat(const Recording& r) { return (r.tag == 3 ? "f" : "s") + std::to_string(r.bits) + "le"; }
 };
 
-// What the repair must give: from the first whole frame on, every sample of the original; in front of it
-// only whole frames of what is left of the header, and nothing at all where the chunk chain still told where.
+// What the repair must give: every sample of the original; in front of it nothing where the chunk chain
+// still told where, else only whole frames of what is left of the header, and of a zeroed header never
+// more than one longer than the smallest (44 bytes) can leave: a zeroed canonical header goes whole.
 TEST_P(HeaderlessAudio, ComesOutInWholeFramesThatPeersDecodeToTheOriginalSamples)
 {
     const Recording& r = GetParam();
@@ -51,23 +52,31 @@ TEST_P(HeaderlessAudio, ComesOutInWholeFramesThatPeersDecodeToTheOriginalSamples
         source = Damaged(source, 0, Bytes(audioOffset, 0));
         options = RepairOptions{0x0409, "", r.channels, kRate, r.bits, {}};
     }
-    const std::size_t start = r.damage == Damage::DataId ? audioOffset : audioOffset % blockAlign;
-    const Bytes expectedData(source.begin() + static_cast<std::ptrdiff_t>(start), source.end());
 
     const RepairRun run = Repair(Source(source), options);
     ASSERT_EQ(run.result, 1);
-    const Bytes expected = CanonicalWav(FormatRecord(r.tag, r.channels, kRate, r.bits), expectedData);
-    EXPECT_EQ(ReadBytes(run.outputPath), expected);
-    EXPECT_EQ(run.written, expectedData.size());
+    const Bytes output = ReadBytes(run.outputPath);
+    ASSERT_GE(output.size(), 44 + audio.size());
+    const Bytes data(output.begin() + 44, output.end());
+    const std::size_t front = data.size() - audio.size();
+    EXPECT_EQ(output, CanonicalWav(FormatRecord(r.tag, r.channels, kRate, r.bits), data));
+    EXPECT_EQ(run.written, data.size());
+    EXPECT_TRUE(std::equal(audio.begin(), audio.end(), data.begin() + static_cast<std::ptrdiff_t>(front))) << "the audio itself";
+    EXPECT_EQ(front % blockAlign, 0u);
+    // In front: what is left of the header just before the audio, in whole frames.
+    EXPECT_TRUE(std::equal(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(front),
+                           source.begin() + static_cast<std::ptrdiff_t>(audioOffset - front)));
+    const std::size_t mostInFront = r.damage == Damage::DataId ? 0 : r.damage == Damage::WholeHeader ? audioOffset - 44 : audioOffset;
+    EXPECT_LE(front, mostInFront);
 
     const std::string out = "'" + run.outputPath + "'";
     const std::string probe = CommandOutput("ffprobe -v error -show_entries stream=codec_name,channels -of default=nw=1 " + out);
     EXPECT_EQ(probe, "codec_name=pcm_" + RawFormat(r) + "\nchannels=" + std::to_string(r.channels) + "\n");
-    const std::string data(expectedData.begin(), expectedData.end());
-    EXPECT_TRUE(CommandOutput("ffmpeg -v error -i " + out + " -f " + RawFormat(r) + " -") == data) << "ffmpeg decodes other samples";
+    const std::string decoded(data.begin(), data.end());
+    EXPECT_TRUE(CommandOutput("ffmpeg -v error -i " + out + " -f " + RawFormat(r) + " -") == decoded) << "ffmpeg decodes other samples";
     // sox works on 32-bit integers inside, so floats would not come back bit for bit: it must see the same frames.
     EXPECT_EQ(CommandOutput("sox --i -c " + out + " 2>/dev/null"), std::to_string(r.channels) + "\n");
-    EXPECT_EQ(CommandOutput("sox --i -s " + out + " 2>/dev/null"), std::to_string(expectedData.size() / blockAlign) + "\n");
+    EXPECT_EQ(CommandOutput("sox --i -s " + out + " 2>/dev/null"), std::to_string(data.size() / blockAlign) + "\n");
 }
 
 const Bytes kList = Chunk("LIST", Concat({Text("INFOISFT"), LE32(78), Bytes(78, 'x')}));  // 98 bytes: a header of 142

@@ -68,5 +68,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZeroedHeader,
                                            ShortRecording{"Music32PlainFmt", 32, Material::Music, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A canonical header zeroed and nothing else: the 44 bytes are header, not silence, so the audio comes back
+// exactly, in every encoding, with sound from its first frame (a recorder's noise floor) or, where the frame
+// grid rules out a headerless file, with silence first (music that fades in from digital zero).
+struct CanonicalCase {
+    const char* name;
+    std::uint16_t tag, channels, bits;
+    bool noiseFloor;
+};
+
+void PrintTo(const CanonicalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ZeroedCanonicalHeader : public EngineTest, public ::testing::WithParamInterface<CanonicalCase> {};
+
+TEST_P(ZeroedCanonicalHeader, ComesBackExact)
+{
+    const CanonicalCase& c = GetParam();
+    std::vector<double> samples = MaterialSamples(Material::Music, 44100 / 2, c.channels);
+    if (c.noiseFloor)
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] += (i % 2 ? 3e-4 : -3e-4);
+    const Bytes audio = Encode(samples, c.bits, c.tag);
+    const Bytes record = FormatRecord(c.tag, c.channels, 44100, c.bits);
+    const Bytes source = Damaged(CanonicalWav(record, audio), 0, Bytes(44, 0));
+
+    const RepairRun run = Repair(Source(source), RepairOptions{0x0409, "", KSTRN_DETERMINE, 44100, KSTRN_DETERMINE | 16, {}});
+
+    ASSERT_EQ(run.result, 1);
+    EXPECT_EQ(ReadBytes(run.outputPath), CanonicalWav(record, audio));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ZeroedCanonicalHeader,
+                         ::testing::Values(CanonicalCase{"U8Mono", 1, 1, 8, false}, CanonicalCase{"S16MonoNoiseFloor", 1, 1, 16, true},
+                                           CanonicalCase{"S16StereoNoiseFloor", 1, 2, 16, true},
+                                           CanonicalCase{"S24Stereo", 1, 2, 24, false},
+                                           CanonicalCase{"S24StereoNoiseFloor", 1, 2, 24, true},
+                                           CanonicalCase{"F32SixChannels", 3, 6, 32, false},
+                                           CanonicalCase{"F64SixChannels", 3, 6, 64, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kstrn::test
