@@ -56,7 +56,7 @@ const char* AudioSourceText(std::uint32_t source)
     case KSTRN_AUDIO_FROM_DATA_HEADER:
         return "behind its data header";
     case KSTRN_AUDIO_FROM_CHAIN:
-        return "no data header: placed by the chunk chain and the frame phase";
+        return "no data header: placed by the chunk chain, the frame phase or a zeroed header";
     case KSTRN_AUDIO_FROM_NOTHING:
         return "no data header and no clue: from the first byte";
     default:
