@@ -52,7 +52,8 @@ private:
 std::int32_t KSTRN_CALL RepairCallback(std::uint32_t code, void* param, void* userData);
 
 // A stop query is answered from the job's interruption request; every other report goes to the
-// window synchronously. True means stop.
+// window synchronously, running count lines and percentages only as often as the window can show
+// them. True means stop.
 bool HandleRepairReport(TMendoMainThread* thread, std::uint32_t code, void* param);
 
 }  // namespace mendo
