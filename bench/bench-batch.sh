@@ -32,12 +32,10 @@ runs_ms=() clis_ms=() ratios=()
 for _ in $(seq "$runs"); do
   ms=$("$bin/window_batch" "${sources[@]}" 2>/dev/null | sed -n 's/.*: \([0-9]*\) ms;.*/\1/p')
   rm -f "$batch"/*_fixed.wav
-  start=$(date +%s%N)
-  "$bin/kestrune-cli" repair --jobs 1 -q "${sources[@]}"
-  cli=$(( ($(date +%s%N) - start) / 1000000 ))
+  cli=$(wall_ms "$bin/kestrune-cli" repair --jobs 1 -q "${sources[@]}")
   rm -f "$batch"/*_fixed.wav
   runs_ms+=("$ms"); clis_ms+=("$cli")
-  ratios+=("$(awk -v x="$ms" -v y="$cli" 'BEGIN { printf "%.2f", (y > 0 ? x / y : 0) }')")
+  ratios+=("$(ratio "$ms" "$cli")")
 done
 printf 'batch run only (Start to summary)       %8s ms  kestrune-cli %8s ms  ratio %5s\n' \
   "$(printf '%s\n' "${runs_ms[@]}" | median)" "$(printf '%s\n' "${clis_ms[@]}" | median)" "$(printf '%s\n' "${ratios[@]}" | median)"

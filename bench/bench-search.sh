@@ -19,11 +19,9 @@ for _ in $(seq "$runs"); do
   report=$("$bin/window_search" "$tree" 2>/dev/null)
   echo "  $report"
   w=$(sed -n 's/.* files in \([0-9]*\) ms.*/\1/p' <<<"$report")
-  start=$(date +%s%N)
-  find "$tree" -iname '*.wav' >/dev/null
-  f=$(( ($(date +%s%N) - start) / 1000000 ))
+  f=$(wall_ms find "$tree" -iname '*.wav')
   windows+=("$w"); finds+=("$f")
-  ratios+=("$(awk -v x="$w" -v y="$f" 'BEGIN { printf "%.2f", (y > 0 ? x / y : 0) }')")
+  ratios+=("$(ratio "$w" "$f")")
 done
 printf 'median of %s runs: search window %s ms, find %s ms, ratio %s (goal <= 2)\n' "$runs" \
   "$(printf '%s\n' "${windows[@]}" | median)" "$(printf '%s\n' "${finds[@]}" | median)" "$(printf '%s\n' "${ratios[@]}" | median)"

@@ -13,6 +13,17 @@ measure() {
   cat "$dir/time.txt"
 }
 
+# X / Y to three places; 0 when Y is 0.
+ratio() { awk -v x="$1" -v y="$2" 'BEGIN { printf "%.3f", (y > 0 ? x / y : 0) }'; }
+
+# Wall milliseconds of one run of the command, its output thrown away.
+wall_ms() {
+  local start
+  start=$(date +%s%N)
+  "$@" >/dev/null
+  echo $(( ($(date +%s%N) - start) / 1000000 ))
+}
+
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # compare LABEL GOAL -- A... -- B...: runs A and B in turn $runs times, prints both medians and the median of the ratios.
@@ -29,7 +40,7 @@ compare() {
     read -r sa ma < <(measure "${a[@]}")
     read -r sb _ < <(measure "${b[@]}")
     ta+=("$sa"); tb+=("$sb")
-    ratios+=("$(awk -v x="$sa" -v y="$sb" 'BEGIN { printf "%.3f", (y > 0 ? x / y : 0) }')")
+    ratios+=("$(ratio "$sa" "$sb")")
     [ "$ma" -gt "$peak" ] && peak=$ma
   done
   printf '%-38s %8.2f s  %-22s %8.2f s  ratio %5.2f  (goal %s)  peak %s MiB\n' \

@@ -178,7 +178,7 @@ FileResult RepairFile(const PlannedFile& file, const RepairSettings& settings, C
         placed = true;
         result.repaired = true;
         result.format = ReadWrittenFormat(result.output);
-        result.verdict = JudgeWavFile(result.output);
+        result.verdict = result.format ? JudgeAudio(result.output, SpanOf(*result.format)) : std::nullopt;
         result.formatSource = FormatSourceName(outcome.formatSource);
         // A sample that opened but gave nothing is no error to the engine; a guess must not pass for a repair.
         if (outcome.formatSource == KSTRN_FORMAT_FROM_DEFAULTS && !settings.sampleFile.empty() && result.errors.empty())

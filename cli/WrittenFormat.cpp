@@ -2,36 +2,17 @@
 #include "WrittenFormat.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sys/stat.h>
-#include <vector>
-
-#include "WavHeader.h"
 
 namespace kestrune::cli {
 
 std::optional<WrittenFormat> ReadWrittenFormat(const std::string& path)
 {
-    std::vector<std::uint8_t> h(kWavHeaderRoom);
-    std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(h.data()), static_cast<std::streamsize>(h.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
+    const std::optional<WavLayout> layout = ReadWavFileLayout(path);
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (!layout || ::stat(path.c_str(), &st) != 0)
         return std::nullopt;
-    const std::optional<WavLayout> layout = ReadWavLayout(h.data(), got);
-    if (!layout)
-        return std::nullopt;
-    WrittenFormat f;
-    f.fileBytes = static_cast<std::uint64_t>(st.st_size);
-    f.tag = layout->tag;
-    f.channels = layout->channels;
-    f.rate = layout->rate;
-    f.bits = layout->bits;
-    f.bytesPerSecond = layout->bytesPerSecond;
-    f.dataBytes = layout->dataBytes;
-    f.rf64 = layout->rf64;
-    return f;
+    return WrittenFormat{*layout, static_cast<std::uint64_t>(st.st_size)};
 }
 
 std::string FormatTagName(std::uint16_t tag)

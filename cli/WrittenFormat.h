@@ -5,17 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "WavHeader.h"
+
 namespace kestrune::cli {
 
-struct WrittenFormat {
-    std::uint16_t tag = 0;
-    std::uint16_t channels = 0;
-    std::uint32_t rate = 0;
-    std::uint16_t bits = 0;
-    std::uint32_t bytesPerSecond = 0;
-    std::uint64_t dataBytes = 0;
+struct WrittenFormat : WavLayout {
     std::uint64_t fileBytes = 0;
-    bool rf64 = false;
 
     // Seconds of audio; 0 when the header gives no byte rate.
     double Seconds() const { return bytesPerSecond ? static_cast<double>(dataBytes) / bytesPerSecond : 0.0; }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "AudioMeasure.h"
-#include "WavHeader.h"
 
 namespace kestrune {
 namespace {
@@ -46,15 +45,17 @@ std::optional<AudioVerdict> JudgeAudio(const std::string& path, const AudioSpan&
     return verdict;
 }
 
+AudioSpan SpanOf(const WavLayout& layout)
+{
+    return AudioSpan{{layout.tag, layout.bits}, layout.channels, layout.dataOffset, layout.dataBytes};
+}
+
 std::optional<AudioSpan> WavFileAudio(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> header(kWavHeaderRoom);
-    in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
-    const std::optional<WavLayout> layout = ReadWavLayout(header.data(), static_cast<std::size_t>(in.gcount()));
+    const std::optional<WavLayout> layout = ReadWavFileLayout(path);
     if (!layout)
         return std::nullopt;
-    return AudioSpan{{layout->tag, layout->bits}, layout->channels, layout->dataOffset, layout->dataBytes};
+    return SpanOf(*layout);
 }
 
 std::optional<AudioVerdict> JudgeWavFile(const std::string& path)

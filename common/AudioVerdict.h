@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AudioMeasure.h"
+#include "WavHeader.h"
 
 namespace kestrune {
 
@@ -30,6 +31,9 @@ std::optional<AudioVerdict> JudgeAudio(const std::string& path, const AudioSpan&
 // Reads at most 16 windows of 64 KiB spread over the audio of a file the engine wrote (a few
 // milliseconds). Nothing for a file it cannot judge: another header, a codec's audio, no audio.
 std::optional<AudioVerdict> JudgeWavFile(const std::string& path);
+
+// The audio a header states.
+AudioSpan SpanOf(const WavLayout& layout);
 
 // The audio a WAV file's header states; nothing when the header cannot be read.
 std::optional<AudioSpan> WavFileAudio(const std::string& path);

@@ -1,6 +1,9 @@
 // Reading the canonical or RF64 header of a repaired file.
 #include "WavHeader.h"
 
+#include <fstream>
+#include <vector>
+
 #include "LittleEndian.h"
 
 namespace kestrune {
@@ -32,6 +35,14 @@ std::optional<WavLayout> ReadWavLayout(const std::uint8_t* h, std::size_t got)
     f.bits = LoadLE16(record + 14);
     f.dataOffset = data + 8;
     return f;
+}
+
+std::optional<WavLayout> ReadWavFileLayout(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> header(kWavHeaderRoom);
+    in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    return ReadWavLayout(header.data(), static_cast<std::size_t>(in.gcount()));
 }
 
 }  // namespace kestrune

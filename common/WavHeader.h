@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace kestrune {
 
@@ -23,5 +24,8 @@ inline constexpr std::size_t kWavHeaderRoom = 56 + 8 + 0xFFFF + 1 + 8;
 
 // The layout of the first `size` bytes of a file; nothing unless they hold a header the engine writes.
 std::optional<WavLayout> ReadWavLayout(const std::uint8_t* header, std::size_t size);
+
+// The layout of a file's header; nothing when the file cannot be read or holds another header.
+std::optional<WavLayout> ReadWavFileLayout(const std::string& path);
 
 }  // namespace kestrune

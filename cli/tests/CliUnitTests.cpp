@@ -79,7 +79,7 @@ TEST(ResultTexts, SummaryFailureAndJson)
     ok.output = "take1_fixed.wav";
     ok.repaired = true;
     ok.bytesWritten = 35443800;
-    ok.format = WrittenFormat{1, 2, 44100, 16, 176400, 35443800, 35443844, false};
+    ok.format = WrittenFormat{{1, 2, 44100, 16, 176400, 44, 35443800, false}, 35443844};
     ok.formatSource = "chunk";
     ok.verdict = AudioVerdict{true, false, 0.2134};
     EXPECT_EQ(SummaryLine(ok),
