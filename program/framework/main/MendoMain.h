@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "controls/FileDialog.h"
@@ -314,6 +315,10 @@ private:
     // False when the user cancelled the run at this item.
     bool RunBatchItem(QTreeWidgetItem* item, int position, int count, const FileSet& sources);
     ItemVerdict CheckBatchItem(const QString& srcFile, const QString& dstFile, const FileSet& sources);
+    // The checks of an output file for a single repair and a batch alike, in the design's order: its
+    // extension, its folder (made when missing), whether a file can be made there, an existing file.
+    // `ask` puts a question; Go, or how the item ends (an error box ends it as Skip).
+    ItemVerdict CheckOutputFile(const QString& dstFile, const std::function<ItemVerdict(BatchQuestion, const QString&)>& ask);
     ItemVerdict AskBatch(BatchQuestion kind, const QString& question);
     void MarkFileAborted(QTreeWidgetItem* item, const QString& srcFile);
     void MarkFileSkipped(QTreeWidgetItem* item, const QString& srcFile);

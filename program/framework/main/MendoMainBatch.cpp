@@ -210,29 +210,10 @@ TMendoMainForm::ItemVerdict TMendoMainForm::CheckBatchItem(const QString& srcFil
         return ItemVerdict::Skip;
     }
     if (DstIsFile()) {
-        if (!IsValidDstFileExt(dstFile))
-            if (const auto v = AskBatch(BatchQuestion::InvalidExt, FormatText(SDstFileExtWarning, {FileNamePart(dstFile)}));
-                v != ItemVerdict::Go)
-                return v;
-        const QString folder = QFileInfo(FullPath(dstFile)).absolutePath() + '/';
-        if (!QFileInfo(folder).isDir()) {
-            if (const auto v = AskBatch(BatchQuestion::MissingFolder, FormatText(SPathNotExistWarning, {folder, FileNamePart(dstFile)}));
-                v != ItemVerdict::Go)
-                return v;
-            if (!QDir().mkpath(folder)) {
-                bsSkinMessage.Error(FormatText(SCreateDirError, {folder}));
-                return ItemVerdict::Skip;
-            }
-        }
-        // Found out now, not after a long repair whose result could not be saved.
-        if (!CanCreateFileIn(folder)) {
-            bsSkinMessage.Error(FormatText(SWriteDirError, {folder}));
-            return ItemVerdict::Skip;
-        }
-        if (DstFileExists(dstFile))
-            if (const auto v = AskBatch(BatchQuestion::ExistingFile, FormatText(SFileExistWarning, {FileNamePart(dstFile)}));
-                v != ItemVerdict::Go)
-                return v;
+        if (const auto v =
+                CheckOutputFile(dstFile, [this](BatchQuestion kind, const QString& question) { return AskBatch(kind, question); });
+            v != ItemVerdict::Go)
+            return v;
     } else if (!QDir().mkpath(FullPath(dstFile))) {
         return ItemVerdict::Skip;
     }

@@ -194,23 +194,36 @@ bool TMendoMainForm::ConfirmOutput(const QString& dstText)
         }
         return true;
     }
-    if (!IsValidDstFileExt(dstText) && !bsSkinMessage.Confirm(FormatText(SDstFileExtWarning, {FileNamePart(dstText)})))
-        return false;
-    const QString folder = QFileInfo(FullPath(dstText)).absolutePath() + '/';
+    const auto confirm = [this](BatchQuestion, const QString& question) {
+        return bsSkinMessage.Confirm(question) ? ItemVerdict::Go : ItemVerdict::Cancel;
+    };
+    return CheckOutputFile(dstText, confirm) == ItemVerdict::Go;
+}
+
+TMendoMainForm::ItemVerdict TMendoMainForm::CheckOutputFile(const QString& dstFile,
+                                                            const std::function<ItemVerdict(BatchQuestion, const QString&)>& ask)
+{
+    if (!IsValidDstFileExt(dstFile))
+        if (const auto v = ask(BatchQuestion::InvalidExt, FormatText(SDstFileExtWarning, {FileNamePart(dstFile)})); v != ItemVerdict::Go)
+            return v;
+    const QString folder = QFileInfo(FullPath(dstFile)).absolutePath() + '/';
     if (!QFileInfo(folder).isDir()) {
-        if (!bsSkinMessage.Confirm(FormatText(SPathNotExistWarning, {folder, FileNamePart(dstText)})))
-            return false;
+        if (const auto v = ask(BatchQuestion::MissingFolder, FormatText(SPathNotExistWarning, {folder, FileNamePart(dstFile)}));
+            v != ItemVerdict::Go)
+            return v;
         if (!QDir().mkpath(folder)) {
             bsSkinMessage.Error(FormatText(SCreateDirError, {folder}));
-            return false;
+            return ItemVerdict::Skip;
         }
     }
     // Found out now, not after a long repair whose result could not be saved.
     if (!CanCreateFileIn(folder)) {
         bsSkinMessage.Error(FormatText(SWriteDirError, {folder}));
-        return false;
+        return ItemVerdict::Skip;
     }
-    return !DstFileExists(dstText) || bsSkinMessage.Confirm(FormatText(SFileExistWarning, {FileNamePart(dstText)}));
+    if (DstFileExists(dstFile))
+        return ask(BatchQuestion::ExistingFile, FormatText(SFileExistWarning, {FileNamePart(dstFile)}));
+    return ItemVerdict::Go;
 }
 
 void TMendoMainForm::AbortLine(const QString& srcText)
