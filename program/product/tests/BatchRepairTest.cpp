@@ -12,6 +12,7 @@
 #include "MainFrm.h"
 #include "MainWindowTestSupport.h"
 #include "MendoUtils.h"
+#include "MsgFrmTestSupport.h"
 #include "controls/FileDialog.h"
 #include "settings/RegistryStore.h"
 
@@ -24,13 +25,7 @@ class BatchRepairTest : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<kestrune::TMainForm> m_form;
 
-    template <typename T = QWidget> T* Child(const char* name) const
-    {
-        T* child = m_form->findChild<T*>(QString::fromLatin1(name));
-        if (!child)
-            qFatal("no child %s", name);
-        return child;
-    }
+    template <typename T = QWidget> T* Child(const char* name) const { return msgfrmtest::Child<T>(*m_form, name); }
     QString Path(const QString& name) const { return m_dir.filePath(name); }
     QString WriteFile(const QString& name, const QByteArray& bytes) const
     {

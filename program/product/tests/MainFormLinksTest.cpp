@@ -9,6 +9,7 @@
 
 #include "MainFrm.h"
 #include "MendoUtils.h"
+#include "MsgFrmTestSupport.h"
 #include "controls/FileDialog.h"
 #include "settings/RegistryStore.h"
 #include "tests/FileSizeLimit.h"
@@ -49,13 +50,7 @@ class MainFormLinksTest : public QObject {
     std::unique_ptr<QTemporaryDir> m_logs;  // where a test saves logs, new for each test
     std::unique_ptr<LogForm> m_form;
 
-    template <typename T = QWidget> T* Child(const char* name) const
-    {
-        T* child = m_form->findChild<T*>(QString::fromLatin1(name));
-        if (!child)
-            qFatal("no child %s", name);
-        return child;
-    }
+    template <typename T = QWidget> T* Child(const char* name) const { return msgfrmtest::Child<T>(*m_form, name); }
     QString Path(const QString& name) const { return m_logs->filePath(name); }
     void Start()
     {

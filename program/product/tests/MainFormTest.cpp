@@ -25,6 +25,7 @@
 #include "MainWindowTestSupport.h"
 #include "MendoUtils.h"
 #include "MsgFrm.h"
+#include "MsgFrmTestSupport.h"
 #include "controls/FileDialog.h"
 #include "main/TerminationSignal.h"
 #include "settings/RegistryStore.h"
@@ -91,13 +92,7 @@ class MainFormTest : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<kestrune::TMainForm> m_form;
 
-    template <typename T = QWidget> T* Child(const char* name) const
-    {
-        T* child = m_form->findChild<T*>(QString::fromLatin1(name));
-        if (!child)
-            qFatal("no child %s", name);
-        return child;
-    }
+    template <typename T = QWidget> T* Child(const char* name) const { return msgfrmtest::Child<T>(*m_form, name); }
     QString Path(const QString& name) const { return m_dir.filePath(name); }
     QString WriteSource(const QString& name, double seconds)
     {

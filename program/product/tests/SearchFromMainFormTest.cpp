@@ -14,6 +14,7 @@
 
 #include "MainFrm.h"
 #include "MendoUtils.h"
+#include "MsgFrmTestSupport.h"
 #include "search/SearchFrm.h"
 #include "settings/RegistryStore.h"
 #include "tests/UrlRecorder.h"
@@ -48,10 +49,7 @@ void OnSearchWindow(std::function<void(TSearchForm*)> act)
 
 template <typename T> T* ChildOf(const QObject* parent, const char* name)
 {
-    T* child = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!child)
-        qFatal("no child %s", name);
-    return child;
+    return msgfrmtest::Child<T>(*parent, name);
 }
 
 // Searches the folder to its end inside the open search window, answering the completion note.
