@@ -4,29 +4,14 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include "ReplacingFile.h"
+
 namespace mendo {
-namespace {
-
-// Writes all of the bytes; a short write is retried, so a failing disk answers with its error.
-bool WriteAll(QSaveFile& file, const QByteArray& bytes)
-{
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
-}  // namespace
 
 bool WriteLogFile(const QString& fileName, const QStringList& lines, QString& reason)
 {
     QSaveFile file(fileName);
-    // Unbuffered: every write reaches the disk and reports its failure. Buffered, Qt 6.4 commits the
-    // file even when writing out the buffer at the end fails, and the old file would be lost.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!OpenToReplace(file)) {
         reason = file.errorString();
         return false;
     }

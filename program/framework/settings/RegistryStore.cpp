@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include "ReplacingFile.h"
+
 namespace mendo {
 namespace {
 
@@ -260,7 +262,7 @@ void RegistryStore::Save() const
     }
     QDir().mkpath(QFileInfo(m_fileName).absolutePath());
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+    if (!OpenToReplace(file) || !WriteAll(file, text.toUtf8()) || !file.commit())
         throw RegistryError(QStringLiteral("Cannot write the settings file %1: %2").arg(m_fileName, file.errorString()).toStdString());
 }
 

@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include "ReplacingFile.h"
 #include "update/UpdateAddress.h"
 
 namespace mendo {
@@ -41,7 +42,7 @@ TDownloadTransfer::~TDownloadTransfer()
 
 void TDownloadTransfer::Start()
 {
-    if (!IsUpdateHostUrl(FURL) || !FFile.open(QIODevice::WriteOnly))
+    if (!IsUpdateHostUrl(FURL) || !OpenToReplace(FFile))
         return Finish(false);
     QNetworkRequest request(FURL);
     request.setSslConfiguration(UpdateSslConfiguration());
@@ -105,7 +106,7 @@ void TDownloadTransfer::ReplyReadyRead()
     FStallTimer.start(StallTimeout());
     const QByteArray data = FReply->readAll();
     const qint64 limit = FAnnounced >= 0 ? FAnnounced : FMaxBytes;
-    if (data.size() > limit - FReceived || FFile.write(data) != data.size())
+    if (data.size() > limit - FReceived || !WriteAll(FFile, data))
         return Finish(false);
     FReceived += data.size();
     emit Progress(FReceived);

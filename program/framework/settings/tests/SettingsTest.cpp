@@ -7,6 +7,7 @@
 #include "settings/MendoSetting.h"
 #include "settings/RegistryKey.h"
 #include "settings/RegistryStore.h"
+#include "tests/FileSizeLimit.h"
 #include "text/AppLang.h"
 
 using namespace mendo;
@@ -177,6 +178,23 @@ private slots:
         QCOMPARE(before.readAll(), old);  // the old file is untouched, the new one took its name
         QVERIFY(ReadAll(RegistryStore::DefaultFileName()).contains("\"BufSize\"=dword:00000063"));
         QVERIFY(!QDir(QFileInfo(before.fileName()).absolutePath()).entryList(QDir::Files).join(' ').contains(QStringLiteral(".reg.")));
+    }
+
+    // A save that cannot be written out whole (the disk full, here a file-size limit) raises and leaves
+    // the settings as they were.
+    void fullDiskRaisesAndKeepsTheOldFile()
+    {
+        TMendoSetting s(QStringLiteral("X"));
+        s.LoadSetting();
+        s.SaveSetting();
+        const QByteArray old = ReadAll(RegistryStore::DefaultFileName());
+        s.BufSize = 99;
+        {
+            FileSizeLimit limit(64);
+            QVERIFY(limit.Active());
+            QVERIFY_THROWS_EXCEPTION(RegistryError, s.SaveSetting());
+        }
+        QCOMPARE(ReadAll(RegistryStore::DefaultFileName()), old);
     }
 
     void unwritableStoreRaises()

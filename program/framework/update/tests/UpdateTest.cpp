@@ -8,14 +8,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <utime.h>
 
 #include "MendoUtils.h"
 #include "TestUpdateServer.h"
 #include "controls/SkinMessageBox.h"
+#include "tests/FileSizeLimit.h"
 #include "text/IniReader.h"
 #include "text/MendoLoadStr.h"
 #include "text/MendoStrings.h"
@@ -389,15 +388,12 @@ private slots:
         ServeInfo(Newer(), m_server->Url(QStringLiteral("/k.deb")).toString());
         AcceptOffer();
         SkinMessageBox::SetNextAnswers({Answer::Ok});
-        struct rlimit saved {};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a refused write, not the end of the process
-        struct rlimit small = saved;
-        small.rlim_cur = 100000;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool ended = RunCheck();
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        bool ended = false;
+        {
+            FileSizeLimit limit(100000);
+            QVERIFY(limit.Active());
+            ended = RunCheck();
+        }
         QVERIFY(ended);
         QCOMPARE(SkinMessageBox::ShownTexts(), QStringList{QStringLiteral("Error: Download failed!")});
         QVERIFY(m_opened.isEmpty());
